@@ -8,5 +8,7 @@ void loadText();
 void saveText();
 void startAutoSave();
 void stopAutoSave();
+// Timer period for an interval in seconds, kept to a sane range.
+int autoSavePeriod(int seconds);
 
 #endif

@@ -1,0 +1,128 @@
+#include "commands/actions.h"
+
+#include <stdio.h>
+
+#include "commands/menu.h"
+#include "plugin/info.h"
+#include "plugin/state.h"
+#include "storage/notetext.h"
+#include "storage/paths.h"
+#include "storage/settings.h"
+#include "window/appearance.h"
+#include "window/editor.h"
+#include "window/layering.h"
+
+#define ABOUT_TEXT_SIZE 64
+
+void showAbout()
+{
+    SendMessageA(plugin.hostWnd, HOST_MSG_HIDE_MENU, 0, 0);
+    char text[ABOUT_TEXT_SIZE];
+    snprintf(text, sizeof(text), "%s", PLUGIN_NAME_AND_VERSION);
+    MessageBoxA(plugin.hostWnd, text, PLUGIN_NAME, MB_TOPMOST);
+}
+
+void setStyleType(int styleType)
+{
+    settings.styleType = styleType;
+    applyStyle();
+    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+}
+
+void setFontSize(int fontHeight)
+{
+    settings.fontHeight = fontHeight;
+    applyStyle();
+}
+
+// A face longer than the field keeps its first 255 characters.
+void setFontFace(const char* face)
+{
+    copyText(settings.font, sizeof(settings.font), face);
+    applyStyle();
+}
+
+void setSaveInterval(int seconds)
+{
+    settings.saveInterval = seconds;
+    if (!settings.autoSave)
+        return;
+    stopAutoSave();
+    startAutoSave();
+}
+
+void toggleAutoSave()
+{
+    settings.autoSave = !settings.autoSave;
+    if (settings.autoSave)
+        startAutoSave();
+    else
+        stopAutoSave();
+    buildMenu(false);
+}
+
+void toggleShowScroll()
+{
+    settings.showScroll = !settings.showScroll;
+    applyScrollBarRule();
+    buildMenu(false);
+}
+
+void toggleWordWrap()
+{
+    settings.wordWrap = !settings.wordWrap;
+    recreateEditor();
+}
+
+void toggleShowBorder()
+{
+    settings.showBorder = !settings.showBorder;
+    InvalidateRect(plugin.noteWnd, NULL, FALSE);
+    buildMenu(false);
+}
+
+void editSettingsFile()
+{
+    if (plugin.rcPath[0])
+        BBExecute(GetDesktopWindow(), NULL, plugin.rcPath, NULL, NULL, SW_SHOWNORMAL, false);
+}
+
+void reloadSettings()
+{
+    readSettings();
+    loadText();
+    applyStyle();
+    if (settings.inSlit && plugin.slitWnd) {
+        applyTransparency();
+        SendMessageA(plugin.slitWnd, SLIT_MSG_UPDATE, 0, 0);
+    } else {
+        SendMessageA(plugin.slitWnd, SLIT_MSG_REMOVE, 0, (LPARAM)plugin.noteWnd);
+    }
+}
+
+void saveSettings()
+{
+    writeSettings();
+    saveText();
+}
+
+void focusNote()
+{
+    SetWindowPos(plugin.noteWnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(plugin.noteWnd);
+    // The editor's focus handling brings back a tucked-away note.
+    SetFocus(plugin.editWnd);
+}
+
+// The shell's own show and hide broadcasts, obeyed only when asked to.
+void showPlugins(bool show)
+{
+    if (!settings.pluginToggle || settings.inSlit)
+        return;
+    if (show) {
+        ShowWindow(plugin.noteWnd, SW_SHOW);
+        InvalidateRect(plugin.noteWnd, NULL, TRUE);
+    } else {
+        ShowWindow(plugin.noteWnd, SW_HIDE);
+    }
+}

@@ -1,0 +1,105 @@
+#include "commands/menu.h"
+
+#include "plugin/state.h"
+#include "storage/settings.h"
+
+struct ToggleEntry {
+    const char* title;
+    const char* command;
+    const bool* indicator;
+};
+
+// "In Slit" is added before these only when a slit exists.
+static const ToggleEntry configToggles[] = {
+    {"Plugin Toggle", "@JotletPluginToggle", &settings.pluginToggle},
+    {"Always on Top", "@JotletOnTop", &settings.alwaysontop},
+    {"Transparency", "@JotletTransparent", &settings.transparency},
+};
+
+static const ToggleEntry placementToggles[] = {
+    {"Snap To Edge", "@JotletSnapToEdge", &settings.snapWindow},
+    {"Show Border", "@JotletShowBorder", &settings.showBorder},
+    {"Lock Position", "@JotletLockPosition", &settings.lockPos},
+    {"Auto Hide", "@JotletAutoHide", &settings.autoHide},
+};
+
+static const char* const styleTitles[] = {"Toolbar", "Button", "ButtonP", "Label", "WinLabel", "Clock"};
+static const char* const styleCommands[] = {"@JotletStyleType 1", "@JotletStyleType 2", "@JotletStyleType 3",
+                                            "@JotletStyleType 4", "@JotletStyleType 5", "@JotletStyleType 6"};
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+static void addToggles(Menu* menu, const ToggleEntry* entries, int count)
+{
+    for (int i = 0; i < count; i++)
+        MakeMenuItem(menu, entries[i].title, entries[i].command, *entries[i].indicator);
+}
+
+static Menu* makeConfigMenu(bool popup)
+{
+    Menu* menu = MakeNamedMenu("Configuration", "JTL_Config", popup);
+    MakeMenuItemInt(menu, "Width Size", "@JotletWidthSize", settings.width, 10, plugin.screenWidth);
+    MakeMenuItemInt(menu, "Height Size", "@JotletHeightSize", settings.height, 10, plugin.screenHeight);
+    MakeMenuItemInt(menu, "Edge Size", "@JotletEdgeSize", settings.edgeSize, 1, 10);
+    MakeMenuNOP(menu, NULL);
+    if (plugin.slitWnd)
+        MakeMenuItem(menu, "In Slit", "@JotletInSlit", settings.inSlit);
+    addToggles(menu, configToggles, COUNT_OF(configToggles));
+    MakeMenuItemInt(menu, "Alpha Value", "@JotletAlphaValue", settings.alpha, 0, 255);
+    addToggles(menu, placementToggles, COUNT_OF(placementToggles));
+    MakeMenuNOP(menu, NULL);
+    MakeMenuItem(menu, "Show Scroll", "@JotletShowScroll", settings.showScroll);
+    MakeMenuItem(menu, "Auto Save", "@JotletAutoSave", settings.autoSave);
+    MakeMenuItemInt(menu, "Save Interval (sec)", "@JotletSaveInterval", settings.saveInterval, 1, 3600);
+    return menu;
+}
+
+static Menu* makeStyleMenu(bool popup)
+{
+    Menu* menu = MakeNamedMenu("Style Type", "JTL_StyleType", popup);
+    for (int i = 0; i < COUNT_OF(styleTitles); i++)
+        MakeMenuItem(menu, styleTitles[i], styleCommands[i], settings.styleType == i + 1);
+    return menu;
+}
+
+void dropMenu()
+{
+    if (plugin.rootMenu) {
+        DelMenu(plugin.rootMenu);
+        plugin.rootMenu = NULL;
+    }
+}
+
+// The shell finds an open menu by these identifiers, so a refresh of a tree
+// that was just released still updates what the user sees.
+bool buildMenu(bool popup)
+{
+    dropMenu();
+    plugin.configMenu = makeConfigMenu(popup);
+
+    plugin.formatMenu = MakeNamedMenu("Format", "JTL_Format", popup);
+    MakeMenuItem(plugin.formatMenu, "Word Wrap", "@JotletWordWrap", settings.wordWrap);
+
+    plugin.fontMenu = MakeNamedMenu("Font", "JTL_Font", popup);
+    MakeMenuItemInt(plugin.fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, 1, 64);
+    MakeMenuItemString(plugin.fontMenu, "Font Face", "@JotletFontFace", settings.font);
+    MakeMenuItem(plugin.fontMenu, "Font Color", "@JotletFontColor", false);
+    MakeMenuItem(plugin.fontMenu, "Browse...", "@JotletSetFont", false);
+    MakeSubmenu(plugin.formatMenu, plugin.fontMenu, "Font");
+    MakeMenuItem(plugin.formatMenu, "Back Color", "@JotletBackColor", false);
+
+    plugin.styleMenu = makeStyleMenu(popup);
+
+    plugin.settingsMenu = MakeNamedMenu("Settings", "JTL_Settings", popup);
+    MakeMenuItem(plugin.settingsMenu, "Edit Settings", "@JotletEditRC", false);
+    MakeMenuItem(plugin.settingsMenu, "Reload Settings", "@JotletReloadSettings", false);
+    MakeMenuItem(plugin.settingsMenu, "Save Settings", "@JotletSaveSettings", false);
+
+    plugin.rootMenu = MakeNamedMenu("Jotlet", "JTL_Main", popup);
+    MakeSubmenu(plugin.rootMenu, plugin.configMenu, "Configuration");
+    MakeSubmenu(plugin.rootMenu, plugin.formatMenu, "Format");
+    MakeSubmenu(plugin.rootMenu, plugin.styleMenu, "Style Type");
+    MakeSubmenu(plugin.rootMenu, plugin.settingsMenu, "Settings");
+    MakeMenuItem(plugin.rootMenu, "About", "@JotletAbout", false);
+    return ShowMenu(plugin.rootMenu);
+}

@@ -1,0 +1,24 @@
+// Tucking the note away at a monitor edge, and bringing it back.
+#ifndef JOTLET_WINDOW_AUTOHIDE_H
+#define JOTLET_WINDOW_AUTOHIDE_H
+
+#include <windows.h>
+
+#define AUTOHIDE_POLL_MS 300
+
+// Where a note of the given placement hides on a monitor: false when it lies
+// against none of the monitor's edges. Pure geometry, no window needed.
+bool hiddenPlacement(const RECT& monitor, int x, int y, int width, int height, POINT* hidden);
+
+HMONITOR monitorOfNote(HWND window);
+void monitorBounds(HMONITOR monitor, RECT* bounds);
+bool autoHideTarget(POINT* position);
+void showAtHome();
+void armAutoHide();
+LRESULT onAutoHideTick();
+LRESULT onFramePointerMove();
+void onEditorFocus();
+void onEditorFocusLost();
+void toggleAutoHide();
+
+#endif

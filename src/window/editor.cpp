@@ -1,0 +1,95 @@
+#include "window/editor.h"
+
+#include <string.h>
+
+#include "commands/menu.h"
+#include "plugin/state.h"
+#include "storage/settings.h"
+#include "window/autohide.h"
+#include "window/placement.h"
+
+#define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
+#define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
+
+HWND createEditorWindow(HWND parent)
+{
+    RECT client;
+    GetClientRect(parent, &client);
+    int edge = settings.edgeSize;
+    plugin.editWnd = CreateWindowExA(0, "EDIT", NULL, settings.wordWrap ? EDITOR_STYLE_WRAPPING : EDITOR_STYLE_SCROLLING,
+                                     edge, edge, client.right - 2 * edge, client.bottom - 2 * edge, parent,
+                                     NULL, plugin.hInstance, NULL);
+    return plugin.editWnd;
+}
+
+// A wrapping editor never needs a horizontal bar.
+void applyScrollBarRule()
+{
+    ShowScrollBar(plugin.editWnd, settings.wordWrap ? SB_VERT : SB_BOTH, settings.showScroll);
+}
+
+void subclassEditor()
+{
+    plugin.editDefaultProc = (WNDPROC)SetWindowLongA(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
+}
+
+void recreateEditor()
+{
+    memset(plugin.textBuffer, 0, sizeof(plugin.textBuffer));
+    int length = GetWindowTextLengthA(plugin.editWnd);
+    if (length > (int)sizeof(plugin.textBuffer) - 1)
+        length = sizeof(plugin.textBuffer) - 1;
+    GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
+    // The old editor's last messages still pass through editWndProc.
+    DestroyWindow(plugin.editWnd);
+    createEditorWindow(plugin.noteWnd);
+    applyScrollBarRule();
+    subclassEditor();
+    SendMessageA(plugin.editWnd, WM_SETFONT, (WPARAM)plugin.noteFont, FALSE);
+    SetWindowTextA(plugin.editWnd, plugin.textBuffer);
+    // Runs the new editor's focus handling, which may bring a tucked note back.
+    SetFocus(plugin.editWnd);
+    buildMenu(false);
+}
+
+// The note sends itself WM_SIZE with parameters that are not sizes, so the
+// editor's place always comes from the client rectangle.
+void layoutEditor(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int edge = settings.edgeSize;
+    MoveWindow(plugin.editWnd, client.left + edge, client.top + edge, client.right - 2 * edge,
+               client.bottom - 2 * edge, TRUE);
+}
+
+LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcA(plugin.editDefaultProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETFOCUS:
+        onEditorFocus();
+        return passOn(hwnd, message, wParam, lParam);
+    case WM_KILLFOCUS:
+        onEditorFocusLost();
+        return passOn(hwnd, message, wParam, lParam);
+    case WM_CLOSE:
+        return 0;
+    case WM_NCHITTEST:
+        return editHitTest(hwnd, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        return editLeftPress(hwnd, wParam, lParam);
+    case WM_NCRBUTTONUP:
+        buildMenu(true);
+        return passOn(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        return passOn(hwnd, message, wParam, lParam);
+    default:
+        return passOn(hwnd, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,16 @@
+// The editor: a multi-line EDIT child of the note window, subclassed.
+#ifndef JOTLET_WINDOW_EDITOR_H
+#define JOTLET_WINDOW_EDITOR_H
+
+#include <windows.h>
+
+HWND createEditorWindow(HWND parent);
+void applyScrollBarRule();
+void subclassEditor();
+void recreateEditor();
+void layoutEditor(HWND hwnd);
+// The editor's own procedure, for messages the subclass does not keep.
+LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

@@ -1,0 +1,80 @@
+#include "window/notewnd.h"
+
+#include "commands/broadcast.h"
+#include "commands/menu.h"
+#include "plugin/state.h"
+#include "storage/notetext.h"
+#include "window/appearance.h"
+#include "window/autohide.h"
+#include "window/editor.h"
+#include "window/placement.h"
+
+// Runs inside CreateWindowExA, before noteWnd is set: everything uses hwnd.
+static LRESULT onCreate(HWND hwnd)
+{
+    createEditorWindow(hwnd);
+    applyStyle();
+    applyScrollBarRule();
+    subclassEditor();
+    loadText();
+    return 0;
+}
+
+static LRESULT onTimer(WPARAM timer)
+{
+    if (timer == TIMER_AUTOHIDE)
+        return onAutoHideTick();
+    if (timer == TIMER_AUTOSAVE)
+        saveText();
+    return 0;
+}
+
+LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return onCreate(hwnd);
+    case WM_SIZE:
+        layoutEditor(hwnd);
+        return 0;
+    case WM_PAINT:
+        paintFrame(hwnd);
+        return 0;
+    case WM_CLOSE:
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        return onPlacementChanging((WINDOWPOS*)lParam);
+    case WM_WINDOWPOSCHANGED:
+        return onPlacementChanged(hwnd, (const WINDOWPOS*)lParam, wParam, lParam);
+    case WM_DISPLAYCHANGE:
+        return onDisplayChange();
+    case WM_NCHITTEST:
+        return noteHitTest();
+    case WM_NCMOUSEMOVE:
+        return onFramePointerMove();
+    case WM_NCLBUTTONDOWN:
+        return noteLeftPress(hwnd, wParam, lParam);
+    case WM_NCRBUTTONDOWN:
+        return 0;
+    case WM_NCRBUTTONUP:
+        buildMenu(true);
+        return 0;
+    case WM_TIMER:
+        return onTimer(wParam);
+    case WM_CTLCOLOREDIT:
+        return editorColors((HDC)wParam);
+    case WM_EXITSIZEMOVE:
+        armAutoHide();
+        return 0;
+    case HOST_MSG_RECONFIGURE:
+        onReconfigure();
+        return 0;
+    case HOST_MSG_REDRAW:
+        onRedraw();
+        return 0;
+    case HOST_MSG_BROADCAST:
+        return handleBroadcast(wParam, lParam);
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,151 @@
+#include "window/placement.h"
+
+#include "commands/menu.h"
+#include "plugin/state.h"
+#include "storage/settings.h"
+#include "window/editor.h"
+
+#define HIT_MOVE HTCAPTION
+#define HIT_SIZE HTBOTTOMRIGHT
+
+// Only bits 4 to 7 of the key state count, read afresh for every message.
+bool isKeyDown(int virtualKey)
+{
+    return (GetKeyState(virtualKey) & 0xF0) != 0;
+}
+
+static bool wantsSizing()
+{
+    return isKeyDown(VK_MENU) && !settings.lockPos;
+}
+
+static bool mayMoveByMouse()
+{
+    return !settings.inSlit && !settings.lockPos;
+}
+
+// The size is recorded before SetWindowPos: its nested WM_WINDOWPOSCHANGED
+// calls back here, finds the size already recorded, and stops.
+bool resizeNote(int cx, int cy)
+{
+    if (cx == settings.width && cy == settings.height)
+        return false;
+    settings.width = cx;
+    settings.height = cy;
+    if (cx <= MIN_NOTE_SIZE)
+        cx = settings.width = MIN_NOTE_SIZE;
+    if (cy <= MIN_NOTE_SIZE)
+        cy = settings.height = MIN_NOTE_SIZE;
+    if (settings.inSlit) {
+        SetWindowPos(plugin.noteWnd, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(plugin.slitWnd, SLIT_MSG_UPDATE, 0, 0);
+    } else {
+        SetWindowPos(plugin.noteWnd, NULL, settings.x, settings.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return true;
+}
+
+LRESULT noteHitTest()
+{
+    return wantsSizing() ? HIT_SIZE : HIT_MOVE;
+}
+
+LRESULT editHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (wantsSizing())
+        return HIT_SIZE;
+    if (isKeyDown(VK_CONTROL))
+        return HIT_MOVE;
+    return passOn(hwnd, WM_NCHITTEST, wParam, lParam);
+}
+
+LRESULT noteLeftPress(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    SetFocus(plugin.editWnd);
+    if (!mayMoveByMouse())
+        return 0;
+    return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+}
+
+// With Alt or Ctrl the press moves or sizes the note, not the editor.
+LRESULT editLeftPress(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (!isKeyDown(VK_MENU) && !isKeyDown(VK_CONTROL))
+        return passOn(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+    if (!mayMoveByMouse())
+        return 0;
+    return DefWindowProcA(plugin.noteWnd, WM_NCLBUTTONDOWN, wParam, lParam);
+}
+
+LRESULT onPlacementChanging(WINDOWPOS* proposed)
+{
+    if (!settings.inSlit && settings.snapWindow && IsWindowVisible(plugin.noteWnd))
+        SnapWindowToEdge(proposed, SNAP_DISTANCE, SNAP_FLAGS);
+    return 0;
+}
+
+// x and y come first: resizeNote places a free note at them.
+LRESULT onPlacementChanged(HWND hwnd, const WINDOWPOS* placed, WPARAM wParam, LPARAM lParam)
+{
+    if (settings.inSlit || plugin.autoHidden)
+        return 0;
+    settings.x = placed->x;
+    settings.y = placed->y;
+    if (resizeNote(placed->cx, placed->cy)) {
+        InvalidateRect(hwnd, NULL, TRUE);
+        SendMessageA(hwnd, WM_SIZE, wParam, lParam);
+    }
+    return 0;
+}
+
+// A note keeps its distance from the nearer side of the virtual screen.
+LRESULT onDisplayChange()
+{
+    if (settings.inSlit)
+        return 0;
+    int oldWidth = plugin.screenWidth;
+    int oldHeight = plugin.screenHeight;
+    plugin.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    plugin.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (settings.x > oldWidth / 2)
+        settings.x += plugin.screenWidth - oldWidth;
+    if (settings.y > oldHeight / 2)
+        settings.y += plugin.screenHeight - oldHeight;
+    MoveWindow(plugin.noteWnd, settings.x, settings.y, settings.width, settings.height, TRUE);
+    return 0;
+}
+
+static void afterResizeCommand(bool resized, WPARAM wParam, LPARAM lParam)
+{
+    if (resized)
+        InvalidateRect(plugin.noteWnd, NULL, TRUE);
+    SendMessageA(plugin.noteWnd, WM_SIZE, wParam, lParam);
+}
+
+void setNoteWidth(int width, WPARAM wParam, LPARAM lParam)
+{
+    afterResizeCommand(resizeNote(width, settings.height), wParam, lParam);
+}
+
+void setNoteHeight(int height, WPARAM wParam, LPARAM lParam)
+{
+    afterResizeCommand(resizeNote(settings.width, height), wParam, lParam);
+}
+
+void setEdgeSize(int edgeSize, WPARAM wParam, LPARAM lParam)
+{
+    settings.edgeSize = edgeSize;
+    SendMessageA(plugin.noteWnd, WM_SIZE, wParam, lParam);
+}
+
+void toggleSnapToEdge()
+{
+    settings.snapWindow = !settings.snapWindow;
+    buildMenu(false);
+}
+
+void toggleLockPosition()
+{
+    settings.lockPos = !settings.lockPos;
+    buildMenu(false);
+}

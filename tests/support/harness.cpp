@@ -1,0 +1,340 @@
+#include "harness.h"
+
+#include <stdio.h>
+#include <string.h>
+
+std::string testExeFolder()
+{
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof(path));
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+// The test program lives in build\tests\e2e, the library in build\bin.
+std::string builtPluginPath()
+{
+    return testExeFolder() + "..\\..\\bin\\jotlet.dll";
+}
+
+std::string readFileBytes(const std::string& path, bool* exists)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (exists)
+        *exists = file != INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, NULL) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool writeFileBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+bool fileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+static std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return text;
+}
+
+static std::vector<std::string> lines(const std::string& bytes)
+{
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        result.push_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string settingsValue(const std::string& path, const std::string& key)
+{
+    std::string wanted = lower(key);
+    for (const std::string& line : lines(readFileBytes(path))) {
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        if (lower(line.substr(first, wanted.size())) != wanted)
+            continue;
+        std::string value = line.substr(first + wanted.size());
+        size_t begin = value.find_first_not_of(" \t");
+        size_t end = value.find_last_not_of(" \t");
+        return begin == std::string::npos ? "" : value.substr(begin, end - begin + 1);
+    }
+    return "";
+}
+
+int settingsLineCount(const std::string& path)
+{
+    int count = 0;
+    for (const std::string& line : lines(readFileBytes(path)))
+        if (line.find(':') != std::string::npos)
+            count++;
+    return count;
+}
+
+void pumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void pumpFor(int ms)
+{
+    DWORD end = GetTickCount() + ms;
+    while ((int)(end - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+        pumpMessages();
+    }
+}
+
+// ---- dialogs ----
+
+static DialogAnswerer* activeAnswerer;
+static HWND pendingDialog;
+
+static std::string windowText(HWND window)
+{
+    char text[1024];
+    int length = GetWindowTextA(window, text, sizeof(text));
+    return std::string(text, length > 0 ? length : 0);
+}
+
+DialogAnswerer::DialogAnswerer(int buttonId) : buttonId_(buttonId)
+{
+    activeAnswerer = this;
+    hook_ = SetWindowsHookExA(WH_CBT, hook, NULL, GetCurrentThreadId());
+    EXPECT_NE(hook_, (HHOOK)NULL);
+}
+
+DialogAnswerer::~DialogAnswerer()
+{
+    UnhookWindowsHookEx(hook_);
+    activeAnswerer = nullptr;
+}
+
+void DialogAnswerer::setBeforePress(void (*action)(HWND, void*), void* context)
+{
+    beforePress_ = action;
+    context_ = context;
+}
+
+// The dialog is still being set up when it is activated; its button is
+// pressed from a timer once the dialog's own loop runs.
+VOID CALLBACK DialogAnswerer::pressLater(HWND dialog, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(dialog, timer);
+    DialogAnswerer* self = activeAnswerer;
+    if (!self)
+        return;
+    self->captions_.push_back(windowText(dialog));
+    // Under Wine the message text of a message box is the child with id 100;
+    // on Windows it is 0xFFFF.
+    HWND message = GetDlgItem(dialog, 100);
+    if (!message)
+        message = GetDlgItem(dialog, 0xFFFF);
+    self->texts_.push_back(message ? windowText(message) : std::string());
+    self->count_++;
+    if (self->beforePress_)
+        self->beforePress_(dialog, self->context_);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(self->buttonId_, BN_CLICKED),
+                 (LPARAM)GetDlgItem(dialog, self->buttonId_));
+}
+
+LRESULT CALLBACK DialogAnswerer::hook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && activeAnswerer) {
+        HWND window = (HWND)wParam;
+        char className[32];
+        GetClassNameA(window, className, sizeof(className));
+        if (strcmp(className, "#32770") == 0)
+            SetTimer(window, 0x4A07, 50, pressLater);
+    }
+    return CallNextHookEx(activeAnswerer ? activeAnswerer->hook_ : NULL, code, wParam, lParam);
+}
+
+// ---- fixture ----
+
+static std::string makeFolder(const std::string& path)
+{
+    CreateDirectoryA(path.c_str(), NULL);
+    return path;
+}
+
+static void removeTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = folder + name;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            removeTree(path + "\\");
+            RemoveDirectoryA(path.c_str());
+        } else {
+            DeleteFileA(path.c_str());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void NoteTest::SetUp()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/' || c == '\\')
+            c = '_';
+    std::string root = makeFolder(testExeFolder() + "runs") + "\\";
+    std::string folder = root + name + "\\";
+    removeTree(folder);
+    makeFolder(folder);
+    pluginFolder = makeFolder(folder + "plugin") + "\\";
+    shellFolder = makeFolder(folder + "shell") + "\\";
+    ASSERT_TRUE(CopyFileA(builtPluginPath().c_str(), (pluginFolder + "jotlet.dll").c_str(), FALSE))
+        << "copy " << builtPluginPath();
+    shellSetHomeFolder(shellFolder.c_str());
+    ASSERT_NE(shellInit(GetModuleHandleA(NULL)), (HWND)NULL);
+    setKeys(false, false, false);
+    shellLogClear();
+}
+
+void NoteTest::TearDown()
+{
+    if (running)
+        stop();
+    unload();
+    pumpMessages();
+}
+
+int NoteTest::start(bool expectSuccess)
+{
+    if (!loaded) {
+        EXPECT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
+        loaded = true;
+    }
+    int result = shellBeginPlugin();
+    if (expectSuccess) {
+        EXPECT_EQ(result, 0);
+        running = result == 0;
+    }
+    pumpMessages();
+    return result;
+}
+
+int NoteTest::startInSlit(HWND slit, bool expectSuccess)
+{
+    if (!loaded) {
+        EXPECT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
+        loaded = true;
+    }
+    int result = shellBeginSlitPlugin(slit);
+    if (expectSuccess) {
+        EXPECT_EQ(result, 0);
+        running = result == 0;
+    }
+    pumpMessages();
+    return result;
+}
+
+int NoteTest::stop()
+{
+    running = false;
+    int result = shellEndPlugin();
+    pumpMessages();
+    return result;
+}
+
+void NoteTest::unload()
+{
+    if (loaded)
+        shellUnloadPlugin();
+    loaded = false;
+}
+
+HWND NoteTest::note() const
+{
+    return FindWindowA("Jotlet", NULL);
+}
+
+HWND NoteTest::editor() const
+{
+    return FindWindowExA(note(), NULL, "Edit", NULL);
+}
+
+void NoteTest::broadcast(const std::string& text)
+{
+    shellBroadcast(text.c_str());
+    pumpMessages();
+}
+
+LRESULT NoteTest::sendNote(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageA(note(), message, wParam, lParam);
+}
+
+void NoteTest::writeSettings(const std::string& path, const std::vector<std::string>& settingLines)
+{
+    std::string text;
+    for (const std::string& line : settingLines)
+        text += line + "\r\n";
+    ASSERT_TRUE(writeFileBytes(path, text)) << path;
+}
+
+std::string NoteTest::editorText() const
+{
+    HWND edit = editor();
+    int length = GetWindowTextLengthA(edit);
+    std::string text(length + 1, '\0');
+    int got = GetWindowTextA(edit, &text[0], length + 1);
+    text.resize(got);
+    return text;
+}
+
+void NoteTest::setKeys(bool alt, bool ctrl, bool leftButton)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] = alt ? 0x80 : 0;
+    keys[VK_LMENU] = alt ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_LBUTTON] = leftButton ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
