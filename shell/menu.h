@@ -56,6 +56,8 @@ bool shellMenuPick(const char* menuId, const char* title);
 bool shellMenuPickKeepOpen(const char* menuId, const char* title);
 // Clicks an integer or text entry and returns its edit box, or null.
 HWND shellMenuBeginEdit(const char* menuId, const char* title);
+// The edit box open on an entry, or null.
+HWND shellMenuEditBox();
 // Clicks the entry, replaces the edit box's text by typing value, presses
 // Enter. True when the entry took the value and broadcast it.
 bool shellMenuEnter(const char* menuId, const char* title, const char* value);

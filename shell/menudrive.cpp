@@ -124,6 +124,11 @@ HWND shellMenuBeginEdit(const char* menuId, const char* title)
     return menuIsEditingItem(level, item) ? menuEditBox() : NULL;
 }
 
+HWND shellMenuEditBox()
+{
+    return menuEditBox();
+}
+
 // The box opens with its text selected: Backspace clears it, then the value
 // is typed one character at a time, then Enter.
 bool shellMenuEnter(const char* menuId, const char* title, const char* value)
