@@ -7,15 +7,31 @@
 #include "host/blackbox.h"
 
 // ---- shell window and registrations (core.cpp) ----
+// The shell window's class: a second instance finds the running one by it.
+#define SHELL_WINDOW_CLASS "JotletStandinShell"
+// WM_COPYDATA to the shell window with this dwData carries a zero-terminated
+// text of at most SHELL_BROADCAST_SIZE bytes (zero included) to broadcast.
+#define SHELL_COPYDATA_BROADCAST 0x4A42
+#define SHELL_BROADCAST_SIZE 1024
+// Registrations beyond these are refused (and logged).
+#define SHELL_MAX_REGISTRATIONS 64 // (window, message) pairs
+#define SHELL_MAX_LIST_MESSAGES 32 // entries read from one HOST_MSG_REGISTER list
+#define SHELL_MAX_STICKY 32
 // Creates the shell window that GetBBWnd returns; safe to call again.
 HWND shellInit(HINSTANCE instance);
 // Destroys the shell window, the slit and all registrations.
 void shellShutdown();
 // Makes GetBlackboxPath answer this folder (a trailing backslash is added when
-// missing); null restores the program's own folder.
+// missing); null restores the program's own folder. A folder that does not
+// fit MAX_PATH whole is not set (the program's folder answers).
 void shellSetHomeFolder(const char* folder);
 // Sends text as HOST_MSG_BROADCAST to every window registered for it.
+// A longer text than SHELL_BROADCAST_SIZE - 1 is not sent (a cut command could
+// mean another command).
 void shellBroadcast(const char* text);
+// Sends message to every window registered for it, in registration order; a
+// window that unregisters meanwhile is skipped.
+void shellSendToRegistered(UINT message, WPARAM wParam, LPARAM lParam);
 bool shellIsRegistered(HWND window, UINT message);
 bool shellIsSticky(HWND window);
 
@@ -25,6 +41,9 @@ bool shellIsSticky(HWND window);
 // "HOST_MSG_REGISTER 10103,10881,10901", "SLIT_MSG_ADD", "WriteInt jotlet.x: 10".
 #define SHELL_LOG_LINES 512
 #define SHELL_LOG_LINE_SIZE 160
+// A longer line is cut. When all lines are used the oldest is dropped, so
+// index 0 is always the oldest line kept; clear the log before what a test
+// looks at. An index out of range gives an empty text.
 void shellLog(const char* format, ...);
 void shellLogClear();
 int shellLogCount();
@@ -32,12 +51,21 @@ const char* shellLogLine(int index);
 // Index of the first line at or after start that begins with prefix, or -1.
 int shellLogFind(const char* prefix, int start);
 
+// ---- settings files (settings.cpp) ----
+// ReadString's buffer; a longer value is cut to SETTINGS_STRING_SIZE - 1 bytes.
+#define SETTINGS_STRING_SIZE 1024
+
 // ---- plugin loading (pluginhost.cpp) ----
+// Loads the library and finds its entries; false when a plugin is already
+// loaded, the library does not load, or beginPlugin or endPlugin is missing.
 bool shellLoadPlugin(const char* path);
 // Starts the loaded plugin: beginPlugin, or beginSlitPlugin with slit (may be null).
+// These and shellEndPlugin return the entry's result, or -1 when there is no
+// plugin or no such entry.
 int shellBeginPlugin();
 int shellBeginSlitPlugin(HWND slit);
 int shellEndPlugin();
+// Null when there is no plugin or it has no pluginInfo.
 const char* shellPluginInfo(int index);
 void shellUnloadPlugin();
 HMODULE shellPluginModule();
