@@ -3,9 +3,11 @@
 #include "host/blackbox.h"
 #include "standin.h"
 
+// Strictly nearer than the distance, so a note placed exactly that far from an
+// edge (the default 10, 10) stays where it is.
 static bool within(long long a, long long b, int distance) {
     long long gap = a > b ? a - b : b - a;
-    return gap <= distance;
+    return gap < distance;
 }
 
 // One axis: low and high are the monitor's edges, size the window's extent.
