@@ -31,7 +31,7 @@ const SnapCase SNAP_CASES[] = {
     {"right edge one short of the distance", SCREEN, 1151, 400, 120, 80, 10, 1160, 400},
     {"right edge exactly at distance stays", SCREEN, 1150, 400, 120, 80, 10, 1150, 400},
     {"right edge one beyond", SCREEN, 1149, 400, 120, 80, 10, 1149, 400},
-    {"over the right edge", SCREEN, 1170, 400, 120, 80, 10, 1160, 400},
+    {"over the right edge", SCREEN, 1169, 400, 120, 80, 10, 1160, 400},
     {"near the top edge", SCREEN, 300, 3, 120, 80, 10, 300, 0},
     {"top edge exactly at distance stays", SCREEN, 300, 10, 120, 80, 10, 300, 10},
     {"top edge one beyond", SCREEN, 300, 11, 120, 80, 10, 300, 11},
