@@ -12,6 +12,11 @@ static bool writeWhole(HANDLE file, const void* data, DWORD size)
 
 bool replaceFileContents(const char* path, const void* data, DWORD size)
 {
+    // Windows refuses to move a file over a read-only one, Wine does not: a
+    // file its owner protected stays as it is on both.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     char tempPath[PATH_WORK_SIZE + sizeof(TEMP_SUFFIX)];
     if (!joinPath(tempPath, sizeof(tempPath), path, TEMP_SUFFIX))
         return false;
