@@ -1,0 +1,189 @@
+#include "note_support.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+struct WindowSearch {
+    const char* className;
+    HWND found;
+};
+
+static BOOL CALLBACK matchClass(HWND window, LPARAM context)
+{
+    WindowSearch* search = (WindowSearch*)context;
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpiA(className, search->className) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND ownNote()
+{
+    WindowSearch search = {"Jotlet", NULL};
+    EnumThreadWindows(GetCurrentThreadId(), matchClass, (LPARAM)&search);
+    return search.found;
+}
+
+HWND ownEditor()
+{
+    HWND note = ownNote();
+    return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
+}
+
+int ownEditorCount()
+{
+    HWND note = ownNote();
+    int count = 0;
+    for (HWND edit = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL; edit;
+         edit = FindWindowExA(note, edit, "Edit", NULL))
+        count++;
+    return count;
+}
+
+std::string textOf(HWND window)
+{
+    int length = GetWindowTextLengthA(window);
+    std::string text(length + 1, '\0');
+    int got = GetWindowTextA(window, &text[0], length + 1);
+    text.resize(got > 0 ? got : 0);
+    return text;
+}
+
+// Copies from a device context into a top-down 32-bit bitmap of our own.
+static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
+{
+    if (!source || width <= 0 || height <= 0)
+        return false;
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    bool copied = false;
+    if (memory && bitmap && bits) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, width, height, source, left, top, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memory, previous);
+    }
+    if (copied) {
+        picture->width = width;
+        picture->height = height;
+        picture->pixels.resize((size_t)width * height);
+        const unsigned char* row = (const unsigned char*)bits;
+        for (size_t i = 0; i < picture->pixels.size(); i++)
+            picture->pixels[i] = RGB(row[4 * i + 2], row[4 * i + 1], row[4 * i]);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (memory)
+        DeleteDC(memory);
+    return copied;
+}
+
+static BOOL CALLBACK updateChild(HWND child, LPARAM)
+{
+    UpdateWindow(child);
+    return TRUE;
+}
+
+bool captureWindow(HWND window, Picture* picture)
+{
+    RECT placed;
+    if (!window || !GetWindowRect(window, &placed))
+        return false;
+    UpdateWindow(window);
+    EnumChildWindows(window, updateChild, 0);
+    // Without DCX_CLIPCHILDREN (which GetDC would add for WS_CLIPCHILDREN),
+    // so the children's pixels are read too.
+    HDC source = GetDCEx(window, NULL, DCX_WINDOW | DCX_CACHE);
+    bool copied = copyPixels(source, 0, 0, placed.right - placed.left, placed.bottom - placed.top, picture);
+    if (source)
+        ReleaseDC(window, source);
+    return copied;
+}
+
+bool captureScreen(const RECT& area, Picture* picture)
+{
+    HDC screen = GetDC(NULL);
+    bool copied = copyPixels(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, picture);
+    if (screen)
+        ReleaseDC(NULL, screen);
+    return copied;
+}
+
+bool saveBitmap(const Picture& picture, const std::string& path)
+{
+    int rowSize = (picture.width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file;
+    BITMAPINFOHEADER info;
+    ZeroMemory(&file, sizeof(file));
+    ZeroMemory(&info, sizeof(info));
+    info.biSize = sizeof(info);
+    info.biWidth = picture.width;
+    info.biHeight = picture.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = rowSize * picture.height;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+
+    std::string bytes((const char*)&file, sizeof(file));
+    bytes.append((const char*)&info, sizeof(info));
+    std::string row(rowSize, '\0');
+    for (int y = picture.height - 1; y >= 0; y--) {
+        for (int x = 0; x < picture.width; x++) {
+            COLORREF colour = picture.at(x, y);
+            row[3 * x] = (char)GetBValue(colour);
+            row[3 * x + 1] = (char)GetGValue(colour);
+            row[3 * x + 2] = (char)GetRValue(colour);
+        }
+        bytes += row;
+    }
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (out == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(out, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(out);
+    return ok && written == bytes.size();
+}
+
+int colourDistance(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) + abs(GetBValue(a) - GetBValue(b));
+}
+
+bool lastWriteTime(const std::string& path, FILETIME* time)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *time = data.ftLastWriteTime;
+    return true;
+}
+
+std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}

@@ -1,0 +1,45 @@
+// Helpers for the tests of the note window, its appearance and its text file:
+// finding this program's own note, reading its pixels, and file facts.
+#ifndef JOTLET_TESTS_NOTE_SUPPORT_H
+#define JOTLET_TESTS_NOTE_SUPPORT_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// FindWindowA sees the windows of every program on the desktop; when test
+// programs run side by side each must find its own note, so these look only
+// at the windows of the calling thread.
+HWND ownNote();
+HWND ownEditor();
+// Every "Edit" child of the note (there must be exactly one).
+int ownEditorCount();
+// The window's text as the ANSI functions deliver it, byte for byte.
+std::string textOf(HWND window);
+
+// A window's pixels as 0x00BBGGRR values, row by row from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+// Paints what is pending (UpdateWindow on the window and its children) and
+// reads the whole window, children included, from its own device context:
+// windows of other programs lying over it do not show.
+bool captureWindow(HWND window, Picture* picture);
+// What the screen shows in a rectangle, as a person sees it.
+bool captureScreen(const RECT& area, Picture* picture);
+// A 24-bit bottom-up .bmp file that any image program opens.
+bool saveBitmap(const Picture& picture, const std::string& path);
+
+// Sum of the channel differences: 0 for equal colours.
+int colourDistance(COLORREF a, COLORREF b);
+
+bool lastWriteTime(const std::string& path, FILETIME* time);
+// Names (without folder) of the files in folder whose names match pattern
+// ("*" and "?" as the system's file search understands them).
+std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern);
+
+#endif

@@ -1,0 +1,431 @@
+// The note's text file: what loading takes from it, what saving writes, the
+// autosave timer, and that no failed load or save replaces the stored text
+// with less than it held.
+#include "harness.h"
+#include "note_support.h"
+
+namespace {
+
+const WPARAM TIMER_AUTOSAVE_ID = 2;
+// The transfer buffer of the plugin: a text and its zero.
+const size_t TEXT_BUFFER_BYTES = 32768;
+
+std::string withZero(const std::string& text)
+{
+    return text + std::string(1, '\0');
+}
+
+// Bytes of a literal, zero bytes inside included.
+template <size_t N>
+std::string bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+// Lines of varied printable text with CR LF breaks, exactly length bytes
+// long and never ending inside a line break.
+std::string memoOfLength(size_t length)
+{
+    std::string text;
+    for (int line = 0; text.size() < length; line++) {
+        for (int i = 0; i < 20 + line % 50; i++)
+            text += (char)('!' + (line * 7 + i) % 94);
+        text += "\r\n";
+    }
+    text.resize(length);
+    if (!text.empty() && text.back() == '\r')
+        text.back() = '#';
+    return text;
+}
+
+void setEditorText(const std::string& text)
+{
+    ASSERT_TRUE(SetWindowTextA(ownEditor(), text.c_str()));
+    ASSERT_EQ(textOf(ownEditor()), text);
+}
+
+void saveByTimer()
+{
+    EXPECT_EQ(SendMessageA(ownNote(), WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+}
+
+// Types as a keyboard would, one WM_CHAR per character.
+void typeChars(const std::string& keys)
+{
+    for (char c : keys)
+        SendMessageA(ownEditor(), WM_CHAR, (WPARAM)(unsigned char)c, 1);
+}
+
+// Pumps messages, so real timers fire, until the file holds expected or
+// about limitMs have passed; true when it did.
+bool waitForFile(const std::string& path, const std::string& expected, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 50) {
+        if (readFileBytes(path) == expected)
+            return true;
+        pumpFor(50);
+    }
+    return readFileBytes(path) == expected;
+}
+
+// Keeps a file open with share mode 0, as another program might.
+class FileHold {
+public:
+    explicit FileHold(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL)) {}
+    ~FileHold() { release(); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release()
+    {
+        if (held())
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool isDigits(const std::string& text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return !text.empty();
+}
+
+// "jotlet-unsaved-YYYYMMDD-HHMMSS.txt"
+bool isUnsavedName(const std::string& name)
+{
+    const std::string head = "jotlet-unsaved-";
+    const std::string tail = ".txt";
+    if (name.size() != head.size() + 15 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    std::string stamp = name.substr(head.size(), 15);
+    return isDigits(stamp.substr(0, 8)) && stamp[8] == '-' && isDigits(stamp.substr(9, 6));
+}
+
+using NoteText = NoteTest;
+
+TEST_F(NoteText, FirstStartCreatesAnEmptyFileAndAnEmptyEditorSavesOneZero)
+{
+    ASSERT_FALSE(fileExists(textPath()));
+    start();
+    ASSERT_NE(ownEditor(), (HWND)NULL);
+    bool exists = false;
+    EXPECT_EQ(readFileBytes(textPath(), &exists), "");
+    EXPECT_TRUE(exists) << "loading creates the missing file";
+    EXPECT_EQ(textOf(ownEditor()), "");
+    EXPECT_FALSE(fileExists(shellFolder + "jotlet.txt"));
+
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), withZero(""));
+}
+
+TEST_F(NoteText, LoadEndsAtTheFirstZeroAndSaveWritesThatTextWithOneZero)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string loaded;
+    } cases[] = {
+        {"no trailing zero", "first line\r\nsecond line", "first line\r\nsecond line"},
+        {"one trailing zero", bytes("memo\r\n\0"), "memo\r\n"},
+        {"zero inside", bytes("kept part\0dropped part\r\nand more"), "kept part"},
+        {"zero first", bytes("\0nothing before it"), ""},
+        {"empty file", "", ""},
+        {"tabs and high ANSI bytes", "\tcol\t\xE4\xF6\xFC\xDF\r\n\xA9 2006 \x80", "\tcol\t\xE4\xF6\xFC\xDF\r\n\xA9 2006 \x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFileBytes(textPath(), c.file));
+        start();
+        EXPECT_EQ(textOf(ownEditor()), c.loaded);
+        EXPECT_EQ(readFileBytes(textPath()), c.file) << "loading does not write";
+        EXPECT_NE(stop(), 0);
+        EXPECT_EQ(readFileBytes(textPath()), withZero(c.loaded));
+        unload();
+    }
+}
+
+TEST_F(NoteText, TypedLinesAreSavedWithCrLfAndOneZero)
+{
+    start();
+    typeChars("first\rsecond\r\tthird \xE9");
+    const std::string typed = "first\r\nsecond\r\n\tthird \xE9";
+    ASSERT_EQ(textOf(ownEditor()), typed);
+    broadcast("@JotletSaveSettings");
+    EXPECT_EQ(readFileBytes(textPath()), withZero(typed));
+
+    // Text put in as a whole is stored the same way.
+    setEditorText("one\r\ntwo\r\n\r\nfour");
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), withZero("one\r\ntwo\r\n\r\nfour"));
+}
+
+TEST_F(NoteText, TimerMessageSavesTheTextWhetherOrNotAutoSaveIsOn)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "on disk"));
+    start();
+    setEditorText("saved by the timer message");
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("saved by the timer message"));
+
+    // Every expiry rewrites the file, changed or not.
+    ASSERT_TRUE(writeFileBytes(textPath(), "changed behind the note's back"));
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("saved by the timer message"));
+}
+
+TEST_F(NoteText, AutoSaveFromTheSettingsFileRunsFromTheStart)
+{
+    writeSettings(rcPath(), {"jotlet.autoSave: true", "jotlet.saveInterval(sec): 1"});
+    ASSERT_TRUE(writeFileBytes(textPath(), "no zero yet"));
+    start();
+    EXPECT_TRUE(waitForFile(textPath(), withZero("no zero yet"), 5000)) << "a real tick rewrote the file";
+}
+
+TEST_F(NoteText, AutoSaveCommandStartsAndStopsTheTimer)
+{
+    writeSettings(rcPath(), {"jotlet.autoSave: false", "jotlet.saveInterval(sec): 1"});
+    ASSERT_TRUE(writeFileBytes(textPath(), "start"));
+    start();
+    setEditorText("typed while off");
+    pumpFor(1500);
+    EXPECT_EQ(readFileBytes(textPath()), "start") << "no autosave timer runs while it is off";
+
+    broadcast("@JotletAutoSave");
+    EXPECT_TRUE(waitForFile(textPath(), withZero("typed while off"), 5000));
+    setEditorText("ticked");
+    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
+    ASSERT_TRUE(writeFileBytes(textPath(), "overwritten by someone"));
+    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000)) << "unchanged text is rewritten too";
+
+    broadcast("@JotletAutoSave");
+    setEditorText("not saved after off");
+    pumpFor(2500);
+    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked")) << "switched off, the timer is gone";
+}
+
+// Records, at the first time the editor's text is asked for, how many
+// settings writes the shell has seen.
+HWND watchedEditor;
+int writesBeforeTextRead;
+
+int settingsWriteCount()
+{
+    int count = 0;
+    for (int at = shellLogFind("Write", 0); at >= 0; at = shellLogFind("Write", at + 1))
+        count++;
+    return count;
+}
+
+LRESULT CALLBACK watchTextRead(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && message->hwnd == watchedEditor && writesBeforeTextRead < 0 &&
+        (message->message == WM_GETTEXTLENGTH || message->message == WM_GETTEXT))
+        writesBeforeTextRead = settingsWriteCount();
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+TEST_F(NoteText, SaveSettingsWritesTheSettingsAndThenTheText)
+{
+    start();
+    broadcast("@JotletEdgeSize 6");
+    setEditorText("memo of the moment");
+    watchedEditor = ownEditor();
+    writesBeforeTextRead = -1;
+    shellLogClear();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchTextRead, NULL, GetCurrentThreadId());
+    ASSERT_NE(hook, (HHOOK)NULL);
+    broadcast("@JotletSaveSettings");
+    UnhookWindowsHookEx(hook);
+
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "6");
+    EXPECT_EQ(readFileBytes(textPath()), withZero("memo of the moment"));
+    int writes = settingsWriteCount();
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(writesBeforeTextRead, writes) << "every setting was written before the text was taken";
+}
+
+TEST_F(NoteText, ReloadSettingsReplacesUnsavedTextByTheFiles)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "saved words"));
+    start();
+    ASSERT_EQ(textOf(ownEditor()), "saved words");
+    // The caret goes to the end, as a click there would put it.
+    SendMessageA(ownEditor(), EM_SETSEL, 11, 11);
+    typeChars(" and unsaved typing");
+    ASSERT_EQ(textOf(ownEditor()), "saved words and unsaved typing");
+    ASSERT_TRUE(writeFileBytes(textPath(), bytes("changed on disk\r\n\0tail")));
+
+    broadcast("@JotletReloadSettings");
+    EXPECT_EQ(textOf(ownEditor()), "changed on disk\r\n");
+    EXPECT_EQ(readFileBytes(textPath()), bytes("changed on disk\r\n\0tail")) << "reloading writes no text";
+}
+
+// Something in the way of the save: set up before it, cleared after it.
+struct Obstacle {
+    const char* name;
+    bool (*place)(const std::string& textPath);
+    bool (*clear)(const std::string& textPath);
+};
+
+bool makeReadOnly(const std::string& path)
+{
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+}
+bool makeWritable(const std::string& path)
+{
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+}
+// A folder with the name of the file that each save writes first.
+bool occupyTempName(const std::string& path)
+{
+    return CreateDirectoryA((path + ".new").c_str(), NULL) != 0;
+}
+bool freeTempName(const std::string& path)
+{
+    return RemoveDirectoryA((path + ".new").c_str()) != 0;
+}
+
+TEST_F(NoteText, FailedSaveLeavesTheOldFileWhole)
+{
+    const std::string old = bytes("old text\r\n\tkept \xE4\0");
+    const Obstacle obstacles[] = {
+        {"text file read-only", makeReadOnly, makeWritable},
+        {"temporary name taken by a folder", occupyTempName, freeTempName},
+    };
+    for (const Obstacle& obstacle : obstacles) {
+        SCOPED_TRACE(obstacle.name);
+        ASSERT_TRUE(writeFileBytes(textPath(), old));
+        start();
+        setEditorText("replacement");
+        ASSERT_TRUE(obstacle.place(textPath()));
+        saveByTimer();
+        EXPECT_EQ(readFileBytes(textPath()), old);
+        EXPECT_TRUE(filesMatching(pluginFolder, "jotlet.txt.new").empty()) << "no half-written file is left";
+
+        ASSERT_TRUE(obstacle.clear(textPath()));
+        saveByTimer();
+        EXPECT_EQ(readFileBytes(textPath()), withZero("replacement")) << "the next save goes through";
+        EXPECT_FALSE(fileExists(textPath() + ".new"));
+        EXPECT_NE(stop(), 0);
+        unload();
+    }
+}
+
+TEST_F(NoteText, FileHeldAtSaveStaysWholeAndTheNextSaveSucceeds)
+{
+    const std::string old = bytes("old memo\r\nsecond line\0");
+    ASSERT_TRUE(writeFileBytes(textPath(), old));
+    start();
+    setEditorText("new memo");
+    {
+        FileHold hold(textPath());
+        ASSERT_TRUE(hold.held());
+        saveByTimer();
+    }
+    EXPECT_EQ(readFileBytes(textPath()), old);
+    EXPECT_FALSE(fileExists(textPath() + ".new"));
+    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-unsaved-*").empty()) << "the load had succeeded";
+
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("new memo"));
+}
+
+TEST_F(NoteText, FileHeldAtLoadIsNeverOverwrittenAndTypedTextGoesAside)
+{
+    const std::string precious = "precious\r\nnotes";
+    ASSERT_TRUE(writeFileBytes(textPath(), precious));
+    FileHold hold(textPath());
+    ASSERT_TRUE(hold.held());
+    start();
+    EXPECT_EQ(textOf(ownEditor()), "") << "the held file could not be read";
+    hold.release();
+
+    // An empty editor has nothing to keep: neither file is written.
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), precious);
+    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-unsaved-*").empty());
+
+    typeChars("typed\rwhile held");
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), precious);
+    std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(isUnsavedName(aside[0])) << aside[0];
+    EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("typed\r\nwhile held"));
+}
+
+TEST_F(NoteText, ReloadAfterTheHoldEndsResumesNormalSaves)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "stored"));
+    {
+        FileHold hold(textPath());
+        ASSERT_TRUE(hold.held());
+        start();
+    }
+    setEditorText("typed meanwhile");
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), "stored");
+    std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("typed meanwhile"));
+
+    broadcast("@JotletReloadSettings");
+    EXPECT_EQ(textOf(ownEditor()), "stored");
+    setEditorText("edited after the reload");
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("edited after the reload"));
+    EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("typed meanwhile")) << "the aside copy stays";
+}
+
+TEST_F(NoteText, FileLongerThanTheBufferIsShownInPartAndKeptWhole)
+{
+    const std::string longText = memoOfLength(40000);
+    ASSERT_EQ(longText.find('\0'), std::string::npos);
+    ASSERT_TRUE(writeFileBytes(textPath(), longText));
+    start();
+    EXPECT_EQ(textOf(ownEditor()), longText.substr(0, TEXT_BUFFER_BYTES - 1));
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), longText) << "all 40,000 bytes are still there";
+    std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero(longText.substr(0, TEXT_BUFFER_BYTES - 1)));
+}
+
+TEST_F(NoteText, LongestTextsSurviveSaveAndLoadByteForByte)
+{
+    for (size_t length : {TEXT_BUFFER_BYTES - 2, TEXT_BUFFER_BYTES - 1}) {
+        SCOPED_TRACE(length);
+        const std::string text = memoOfLength(length);
+        start();
+        setEditorText(text);
+        EXPECT_NE(stop(), 0);
+        EXPECT_EQ(readFileBytes(textPath()), withZero(text));
+        unload();
+
+        start();
+        EXPECT_EQ(textOf(ownEditor()), text);
+        EXPECT_NE(stop(), 0);
+        EXPECT_EQ(readFileBytes(textPath()), withZero(text));
+        unload();
+    }
+}
+
+TEST_F(NoteText, TextLongerThanTheBufferIsNotSaved)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "previous memo"));
+    start();
+    setEditorText(memoOfLength(TEXT_BUFFER_BYTES));
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), "previous memo");
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), "previous memo");
+    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-unsaved-*").empty()) << "the load had succeeded";
+}
+
+}  // namespace
