@@ -338,3 +338,122 @@ void NoteTest::setKeys(bool alt, bool ctrl, bool leftButton)
     keys[VK_LBUTTON] = leftButton ? 0x80 : 0;
     SetKeyboardState(keys);
 }
+
+// ---- commands and menu ----
+
+#include "menu.h"
+
+LRESULT sendBroadcast(HWND window, const char* text)
+{
+    return SendMessageA(window, HOST_MSG_BROADCAST, 0, (LPARAM)text);
+}
+
+std::string rawSettingsValue(const std::string& path, const std::string& key, bool* found)
+{
+    std::string wanted = lower(key);
+    if (found)
+        *found = false;
+    for (const std::string& line : lines(readFileBytes(path))) {
+        if (lower(line.substr(0, wanted.size())) != wanted)
+            continue;
+        if (found)
+            *found = true;
+        std::string value = line.substr(wanted.size());
+        return !value.empty() && value[0] == ' ' ? value.substr(1) : value;
+    }
+    return "";
+}
+
+int shellLogCountOf(const char* prefix)
+{
+    int count = 0;
+    for (int at = shellLogFind(prefix, 0); at >= 0; at = shellLogFind(prefix, at + 1))
+        count++;
+    return count;
+}
+
+std::string shellLogText()
+{
+    std::string text;
+    for (int i = 0; i < shellLogCount(); i++)
+        text += std::string(shellLogLine(i)) + "\n";
+    return text;
+}
+
+// A whole tree of six menus fits in a fraction of this.
+static const int SNAPSHOT_SIZE = 64 * 1024;
+
+std::string lastMenuSnapshot()
+{
+    std::vector<char> out(SNAPSHOT_SIZE);
+    int length = shellMenuSnapshot(out.data(), (int)out.size());
+    EXPECT_GE(length, 0) << "snapshot does not fit";
+    return length > 0 ? std::string(out.data(), length) : std::string();
+}
+
+std::string openMenuSnapshot(const char* menuId)
+{
+    std::vector<char> out(SNAPSHOT_SIZE);
+    int length = shellOpenMenuSnapshot(menuId, out.data(), (int)out.size());
+    return length > 0 ? std::string(out.data(), length) : std::string();
+}
+
+std::string snapshotPage(const std::string& snapshot, const std::string& menuId)
+{
+    std::string page;
+    for (const std::string& line : lines(snapshot)) {
+        bool heading = line.compare(0, 5 + menuId.size() + 1, "menu\t" + menuId + "\t") == 0;
+        bool entry = line.compare(0, 5 + menuId.size() + 1, "item\t" + menuId + "\t") == 0;
+        if (heading || entry)
+            page += line + "\n";
+    }
+    return page;
+}
+
+RECT insetWithin(HWND parent, HWND child)
+{
+    RECT outer = {};
+    RECT inner = {};
+    EXPECT_TRUE(GetWindowRect(parent, &outer));
+    EXPECT_TRUE(GetWindowRect(child, &inner));
+    RECT inset = {inner.left - outer.left, inner.top - outer.top, outer.right - inner.right,
+                  outer.bottom - inner.bottom};
+    return inset;
+}
+
+#include "slit.h"
+
+struct OwnWindowSearch {
+    const char* className;
+    HWND found;
+};
+
+static BOOL CALLBACK matchOwnWindow(HWND window, LPARAM context)
+{
+    OwnWindowSearch* search = (OwnWindowSearch*)context;
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (strcmp(className, search->className) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND findOwnWindow(const char* className)
+{
+    OwnWindowSearch search = {className, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), matchOwnWindow, (LPARAM)&search);
+    if (!search.found && shellSlitWnd())
+        search.found = FindWindowExA(shellSlitWnd(), NULL, className, NULL);
+    return search.found;
+}
+
+std::string OwnNoteTest::editorText() const
+{
+    HWND edit = editor();
+    int length = GetWindowTextLengthA(edit);
+    std::string text(length + 1, '\0');
+    int got = GetWindowTextA(edit, &text[0], length + 1);
+    text.resize(got > 0 ? got : 0);
+    return text;
+}

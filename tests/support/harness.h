@@ -82,4 +82,44 @@ protected:
     bool running = false;
 };
 
+// ---- commands and menu ----
+
+// Sends HOST_MSG_BROADCAST with text straight to window, as the shell does,
+// and returns the window's answer; pumps nothing.
+LRESULT sendBroadcast(HWND window, const char* text);
+// The value of key in a settings file exactly as it stands after "key" and
+// one blank: blanks inside and at the end are kept. found tells whether the
+// key has a line at all.
+std::string rawSettingsValue(const std::string& path, const std::string& key, bool* found = nullptr);
+// Lines of the shell's log that begin with prefix.
+int shellLogCountOf(const char* prefix);
+// Every line of the shell's log, one per line, for failure messages.
+std::string shellLogText();
+// The last tree given to ShowMenu, and the page an open menu window draws,
+// in the lines of shellMenuSnapshot ("" when there is none).
+std::string lastMenuSnapshot();
+std::string openMenuSnapshot(const char* menuId);
+// The lines of one menu of a snapshot: its "menu" line and its "item" lines.
+std::string snapshotPage(const std::string& snapshot, const std::string& menuId);
+// Where child lies inside parent: the distance of each of its edges from the
+// same edge of parent's window rectangle.
+RECT insetWithin(HWND parent, HWND child);
+
+// The window of this class that belongs to this thread: a top-level one, or
+// one held by the slit. FindWindowA would also see the windows of another
+// test program running beside this one on the same desktop.
+HWND findOwnWindow(const char* className);
+
+// NoteTest that finds only this program's note and editor.
+class OwnNoteTest : public NoteTest {
+protected:
+    HWND note() const { return findOwnWindow("Jotlet"); }
+    HWND editor() const { return FindWindowExA(note(), NULL, "Edit", NULL); }
+    LRESULT sendNote(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return SendMessageA(note(), message, wParam, lParam);
+    }
+    std::string editorText() const;
+};
+
 #endif
