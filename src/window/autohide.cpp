@@ -3,6 +3,7 @@
 #include "commands/menu.h"
 #include "plugin/state.h"
 #include "storage/settings.h"
+#include "window/edgegeometry.h"
 #include "window/notewnd.h"
 
 #define MONITOR_INFO_SIZE 40
@@ -50,24 +51,6 @@ void monitorBounds(HMONITOR monitor, RECT* bounds)
         }
     }
     SetRect(bounds, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-}
-
-// Left and right win over top and bottom, so a note in a corner goes sideways.
-bool hiddenPlacement(const RECT& monitor, int x, int y, int width, int height, POINT* hidden)
-{
-    hidden->x = x;
-    hidden->y = y;
-    if (x == monitor.left)
-        hidden->x = monitor.left + 1 - width;
-    else if (x == monitor.right - width)
-        hidden->x = monitor.right - 1;
-    else if (y == monitor.top)
-        hidden->y = monitor.top + 1 - height;
-    else if (y == monitor.bottom - height)
-        hidden->y = monitor.bottom - 1;
-    else
-        return false;
-    return true;
 }
 
 bool autoHideTarget(POINT* position)

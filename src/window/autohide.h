@@ -6,10 +6,6 @@
 
 #define AUTOHIDE_POLL_MS 300
 
-// Where a note of the given placement hides on a monitor: false when it lies
-// against none of the monitor's edges. Pure geometry, no window needed.
-bool hiddenPlacement(const RECT& monitor, int x, int y, int width, int height, POINT* hidden);
-
 HMONITOR monitorOfNote(HWND window);
 void monitorBounds(HMONITOR monitor, RECT* bounds);
 bool autoHideTarget(POINT* position);

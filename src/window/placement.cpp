@@ -3,6 +3,7 @@
 #include "commands/menu.h"
 #include "plugin/state.h"
 #include "storage/settings.h"
+#include "window/edgegeometry.h"
 #include "window/editor.h"
 
 #define HIT_MOVE HTCAPTION
@@ -107,10 +108,8 @@ LRESULT onDisplayChange()
     int oldHeight = plugin.screenHeight;
     plugin.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     plugin.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (settings.x > oldWidth / 2)
-        settings.x += plugin.screenWidth - oldWidth;
-    if (settings.y > oldHeight / 2)
-        settings.y += plugin.screenHeight - oldHeight;
+    settings.x = keepDistance(settings.x, oldWidth, plugin.screenWidth);
+    settings.y = keepDistance(settings.y, oldHeight, plugin.screenHeight);
     MoveWindow(plugin.noteWnd, settings.x, settings.y, settings.width, settings.height, TRUE);
     return 0;
 }
