@@ -133,15 +133,16 @@ protected:
     }
 
     // Starts an instance with the test's plugin and home folder and waits
-    // until its plugin has shown the note.
-    void startInstance()
+    // until its plugin has shown the note (a top-level window of waitClass).
+    void startInstance(const char* extraArguments = "", const char* waitClass = "Jotlet")
     {
         // The home folder goes without its last backslash: a backslash before
         // a closing quote would escape the quote.
         std::string home = homeFolder.substr(0, homeFolder.size() - 1);
-        std::string arguments = "-plugin \"" + pluginFolder + "jotlet.dll\" -home \"" + home + "\"";
+        std::string arguments = "-plugin \"" + pluginFolder + "jotlet.dll\" -home \"" + home +
+                                "\" " + extraArguments;
         ASSERT_TRUE(launch(STANDIN_EXE_PATH, arguments, &instance));
-        ASSERT_NE((HWND)NULL, waitForWindow("Jotlet")) << "the note did not appear";
+        ASSERT_NE((HWND)NULL, waitForWindow(waitClass)) << "no " << waitClass << " appeared";
         ASSERT_NE((HWND)NULL, findOnDesktop(SHELL_WINDOW_CLASS));
     }
 
@@ -236,6 +237,26 @@ TEST_F(ShellProgram, HomeFolderAnswersGetBlackboxPath)
     EXPECT_FALSE(fileExists(pluginFolder + "jotlet.rc"));
     EXPECT_EQ("150", settingsValue(homeFolder + "jotlet.rc", "jotlet.width:"));
     EXPECT_EQ("Tahoma", settingsValue(homeFolder + "jotlet.rc", "jotlet.font:"));
+}
+
+TEST_F(ShellProgram, SlitOptionHandsTheSlitToThePlugin)
+{
+    ASSERT_TRUE(writeFileBytes(pluginFolder + "jotlet.rc", "jotlet.inSlit: true\r\n"));
+    startInstance("-slit", "StandinSlit");
+    HWND slit = findOnDesktop("StandinSlit");
+    // The plugin docks its note into the slit during its start, before the
+    // instance's message loop runs.
+    HWND docked = NULL;
+    for (int i = 0; i < WINDOW_POLLS && !docked; i++) {
+        docked = FindWindowExA(slit, NULL, "Jotlet", NULL);
+        if (!docked)
+            Sleep(WINDOW_POLL_MS);
+    }
+    EXPECT_NE((HWND)NULL, docked) << "the note is a child of the slit";
+    EXPECT_EQ((HWND)NULL, findOnDesktop("Jotlet")) << "no floating note";
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, instanceExitCode());
+    EXPECT_EQ("true", settingsValue(pluginFolder + "jotlet.rc", "jotlet.inSlit:"));
 }
 
 struct ErrorCase {
