@@ -13,8 +13,11 @@
 //    stays). For a text Enter broadcasts "COMMAND TEXT".
 //  - Up and Down move the highlight, Right and Left open and close a
 //    submenu, Enter acts as a click on the highlighted entry.
-//  - Escape, a click outside the menus, or another window becoming active
-//    closes every open menu.
+//  - Escape, a click outside the menus (on a window of the shell's own
+//    thread, the plugins' included: the root menu holds the mouse capture),
+//    or another window of the shell's process becoming active closes every
+//    open menu. Another program taking the foreground leaves them open, so
+//    that programs sharing a display cannot close each other's menus.
 // ShowMenu of a root made with popup false opens nothing; when a menu whose
 // root has the same identifier is open, it shows the new tree in place, and so
 // do its open submenus, each matched by identifier.

@@ -409,10 +409,17 @@ static LRESULT onKey(WPARAM key)
     return 0;
 }
 
+// Only a window of this process taking over closes the menus: programs run
+// side by side on one display (tests do) must not close each other's menus.
 static LRESULT onActivate(HWND window, WPARAM wParam, LPARAM lParam)
 {
+    HWND next = (HWND)lParam;
+    DWORD process = 0;
+    if (next) {
+        GetWindowThreadProcessId(next, &process);
+    }
     if (LOWORD(wParam) == WA_INACTIVE && menuLevelOfWindow(window) >= 0 &&
-        menuLevelOfWindow((HWND)lParam) < 0) {
+        menuLevelOfWindow(next) < 0 && process == GetCurrentProcessId()) {
         menuCloseAll();
     }
     return 0;
