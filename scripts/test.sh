@@ -34,11 +34,13 @@ session='
     echo "test: warming up Wine failed; the tests may be slow" >&2
   build=$1
   shift
+  # The suites run one at a time: they share one display, and the pointer,
+  # the focus and the foreground window are the display's, not a program's.
   # timeout puts ctest and everything it starts in a process group of its
   # own, so that running out of time ends them all; an interrupt therefore
   # has to be passed on to that group by hand.
   timeout --kill-after=30 "$RUN_TIMEOUT" \
-    ctest --test-dir "$build" --output-on-failure -j2 --no-tests=error \
+    ctest --test-dir "$build" --output-on-failure --no-tests=error \
           --timeout "$TEST_TIMEOUT" "$@" &
   run=$!
   trap "kill -TERM -- -$run 2>/dev/null" INT TERM HUP

@@ -288,9 +288,44 @@ void NoteTest::unload()
     loaded = false;
 }
 
+struct NoteSearch {
+    HWND found;
+};
+
+static BOOL CALLBACK findNoteOfThread(HWND window, LPARAM lParam)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (strcmp(className, "Jotlet") != 0)
+        return TRUE;
+    ((NoteSearch*)lParam)->found = window;
+    return FALSE;
+}
+
+// Only this program's note: other test programs may run on the same display,
+// and a docked note is a child of the slit rather than a top-level window.
+HWND findOwnNote()
+{
+    NoteSearch search = {NULL};
+    EnumThreadWindows(GetCurrentThreadId(), findNoteOfThread, (LPARAM)&search);
+    if (!search.found) {
+        HWND owner = NULL;
+        while ((owner = FindWindowExA(NULL, owner, NULL, NULL)) != NULL) {
+            if (GetWindowThreadProcessId(owner, NULL) != GetCurrentThreadId())
+                continue;
+            HWND child = FindWindowExA(owner, NULL, "Jotlet", NULL);
+            if (child) {
+                search.found = child;
+                break;
+            }
+        }
+    }
+    return search.found;
+}
+
 HWND NoteTest::note() const
 {
-    return FindWindowA("Jotlet", NULL);
+    return findOwnNote();
 }
 
 HWND NoteTest::editor() const

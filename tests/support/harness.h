@@ -13,6 +13,8 @@
 #include "standin.h"
 
 std::string testExeFolder();
+// This program's own note window (top-level, or docked in a slit), or null.
+HWND findOwnNote();
 std::string builtPluginPath();
 
 std::string readFileBytes(const std::string& path, bool* exists = nullptr);
