@@ -112,6 +112,12 @@ struct ColorCase {
     COLORREF before;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+
 const COLORREF PICKED = RGB(10, 20, 30);
 
 const ColorCase colorCases[] = {

@@ -85,6 +85,12 @@ struct CommandCase {
     int topmost;                 // 1 or 0 afterwards, -1: unchanged
 };
 
+void PrintTo(const CommandCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+
 const int SAME = -1;
 
 CommandCase ignored(const char* label, const std::string& text)
@@ -242,6 +248,29 @@ TEST_F(Commands, EditorTakesTheNewFont)
     EXPECT_EQ(described.lfHeight, 17);
 }
 
+// Commands that change what the frame shows ask for it to be painted again.
+struct RepaintCase {
+    const char* text;
+    bool frameInvalidated;
+};
+
+const RepaintCase repaintCases[] = {
+    {"@JotletStyleTypeX 3", true}, {"@JotletStyleType 1", true}, {"@JotletShowBorder", true},
+    {"@JotletFontSize 14", false}, {"@JotletSnapToEdge", false}, {"@JotletLockPosition", false},
+};
+
+TEST_F(Commands, StyleAndBorderRepaintTheFrame)
+{
+    start();
+    for (const RepaintCase& c : repaintCases) {
+        pumpMessages();
+        ASSERT_TRUE(ValidateRect(note(), NULL));
+        ASSERT_FALSE(GetUpdateRect(note(), NULL, FALSE));
+        EXPECT_EQ(sendBroadcast(note(), c.text), 0);
+        EXPECT_EQ(GetUpdateRect(note(), NULL, FALSE) != 0, c.frameInvalidated) << c.text;
+    }
+}
+
 TEST_F(Commands, NullTextIsIgnoredAndAnswered)
 {
     start();
@@ -262,6 +291,12 @@ struct ShellBroadcastCase {
     const char* text;
     bool visibleAfter;
 };
+
+void PrintTo(const ShellBroadcastCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 
 const ShellBroadcastCase hideCases[] = {
     {"Hide", true, false, "@BBHidePlugins", false},
@@ -539,6 +574,12 @@ struct IntervalCase {
     bool autoSaveAtStart; // on: SaveInterval restarts the timer; off: AutoSave starts it
     bool rewrites;        // within a few seconds
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 
 // Periods outside 1..2147483 seconds are held to that range: 0 and below run
 // every second, never as a busy loop and never not at all; the largest values

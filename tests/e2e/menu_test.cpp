@@ -262,6 +262,12 @@ struct TreeCase {
     bool docked;
 };
 
+void PrintTo(const TreeCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+
 const TreeCase treeCases[] = {
     {"FirstSet", &firstSet, false, false},
     {"SecondSet", &secondSet, false, false},
@@ -555,6 +561,12 @@ struct RefreshCase {
     int answer; // button for a box the command opens
     int rebuilds;
 };
+
+void PrintTo(const RefreshCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 
 const RefreshCase refreshCases[] = {
     {"About", "@JotletAbout", IDOK, 0},
