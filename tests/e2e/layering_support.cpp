@@ -176,7 +176,12 @@ static const char* messageName(const std::string& role, UINT message)
         {"note", WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
         {"note", WM_SHOWWINDOW, "WM_SHOWWINDOW"},
         {"note", WM_DESTROY, "WM_DESTROY"},
+        {"note", WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {"note", WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
+        {"note", WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
         {"edit", WM_DESTROY, "WM_DESTROY"},
+        {"edit", WM_SETFOCUS, "WM_SETFOCUS"},
+        {"edit", WM_KILLFOCUS, "WM_KILLFOCUS"},
     };
     for (const Name& name : names)
         if (role == name.role && message == name.message)

@@ -111,6 +111,10 @@ protected:
     void TearDown() override;
     HWND note() const { return ownNote(); }
     HWND editor() const { return ownEditor(); }
+    LRESULT sendNote(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return SendMessageA(ownNote(), message, wParam, lParam);
+    }
     // Writes the settings file beside the plugin.
     void writeRc(const std::vector<std::string>& lines) { writeSettings(rcPath(), lines); }
     // Loads the library without starting it, so its imports can be patched.

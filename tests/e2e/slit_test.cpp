@@ -195,6 +195,50 @@ TEST_F(Docking, LeavingArmsAutoHide)
     EXPECT_EQ(screenRect(window).top, 300);
 }
 
+// While docked, the slit alone places the note: neither an auto-hide tick,
+// nor the pointer on the frame, nor focus, nor the AutoHide command moves it,
+// although its free place touches a screen edge with auto-hide on.
+TEST_F(Docking, AutoHideLeavesADockedNoteWhereTheSlitPutIt)
+{
+    writeRc({"jotlet.x: 0", "jotlet.y: 300", "jotlet.inSlit: true", "jotlet.autoHide: true"});
+    HWND slit = shellCreateSlit();
+    ASSERT_NE(slit, (HWND)NULL);
+    startInSlit(slit);
+    HWND window = note();
+    ASSERT_NE(window, (HWND)NULL);
+    ASSERT_TRUE(heldBySlit(window, slit));
+    RECT placed = placeInParent(window);
+
+    struct Step {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        const char* command;
+    } steps[] = {
+        {"tick", WM_TIMER, 1, nullptr},
+        {"pointer on the frame", WM_NCMOUSEMOVE, HTCAPTION, nullptr},
+        {"tick again", WM_TIMER, 1, nullptr},
+        {"AutoHide off", 0, 0, "@JotletAutoHide"},
+        {"AutoHide on", 0, 0, "@JotletAutoHide"},
+        {"editor focused", WM_SETFOCUS, 0, nullptr},
+        {"editor unfocused", WM_KILLFOCUS, 0, nullptr},
+        {"tick after focus", WM_TIMER, 1, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.command)
+            broadcast(step.command);
+        else if (step.message == WM_SETFOCUS || step.message == WM_KILLFOCUS)
+            SendMessageA(editor(), step.message, 0, 0);
+        else
+            SendMessageA(window, step.message, step.wParam, 0);
+        pumpMessages();
+        ASSERT_TRUE(heldBySlit(window, slit));
+        RECT now = placeInParent(window);
+        EXPECT_TRUE(EqualRect(&placed, &now)) << "moved to " << now.left << "," << now.top;
+    }
+}
+
 struct NoSlitCase {
     const char* name;
     bool slitEntry;  // started with beginSlitPlugin and a null slit
@@ -471,14 +515,10 @@ TEST_P(DockedWithoutSlit, CannotBeDragged)
         KillTimer(NULL, escape);
         pumpMessages();
         setKeys(false, false);
-        bool moveLoop = false;
-        for (const Event& event : recorder.events())
-            if (event.what == "note WM_WINDOWPOSCHANGING" && !(event.position.flags & SWP_NOMOVE))
-                moveLoop = true;
-        if (docked()) {
+        bool moveLoop = recorder.count("note WM_SYSCOMMAND") > 0 || recorder.count("note WM_ENTERSIZEMOVE") > 0;
+        EXPECT_EQ(moveLoop, !docked()) << recorder.text();
+        if (docked())
             EXPECT_EQ(result, 0);
-            EXPECT_FALSE(moveLoop) << recorder.text();
-        }
         RECT place = screenRect(window);
         EXPECT_EQ(place.left, 300);
         EXPECT_EQ(place.top, 200);
@@ -644,6 +684,28 @@ TEST_F(ReloadDocked, WithoutSlitTheLayeredStyleWaitsForACommand)
     EXPECT_FALSE(layeringOf(window).layered);
     broadcast("@JotletTransparent");
     EXPECT_EQ(layeringOf(window).layered, systemHasLayeredWindows());
+}
+
+// A docked note at a screen edge is never taken for tucked away, not even
+// by a tick: once a reload makes it float, its next move is recorded as
+// its free place (a note taken for tucked away would not record it).
+TEST_F(ReloadDocked, DockedNoteIsNeverTakenForTuckedAway)
+{
+    writeRc({"jotlet.inSlit: true", "jotlet.x: 0", "jotlet.y: 300", "jotlet.autoHide: true"});
+    start();
+    HWND window = note();
+    ASSERT_NE(window, (HWND)NULL);
+    sendNote(WM_TIMER, 1, 0);
+    pumpMessages();
+    ASSERT_EQ(screenRect(window).left, 0);
+    writeRc({"jotlet.inSlit: false", "jotlet.x: 0", "jotlet.y: 300", "jotlet.autoHide: true"});
+    broadcast("@JotletReloadSettings");
+
+    ASSERT_TRUE(SetWindowPos(window, NULL, 200, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    pumpMessages();
+    EXPECT_EQ(screenRect(window).left, 200);
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.x:"), "200");
 }
 
 // ---- resizing while docked ----
