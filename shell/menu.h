@@ -1,9 +1,11 @@
 // The stand-in shell's menus as the tests see them: what was last shown, what
 // is open, and a way to use an open menu as a person would.
 //
-// A menu opens when its root was made with popup true and given to ShowMenu.
-// It is drawn by windows of our own, one per open menu: a submenu opens when
-// the pointer rests on its entry, or on a click, or with the Right key.
+// A menu opens at the pointer when its root was made with popup true and
+// given to ShowMenu, and takes the keyboard when the shell's program has the
+// foreground. It is drawn by windows of our own, one per open menu: a submenu
+// opens when the pointer rests on its entry, or on a click, or with the Right
+// key.
 //  - A click on a command entry broadcasts its command text and closes the
 //    menus; a Ctrl+click broadcasts and leaves them open.
 //  - A click on an integer or text entry opens an edit box over its value.
@@ -13,11 +15,13 @@
 //    stays). For a text Enter broadcasts "COMMAND TEXT".
 //  - Up and Down move the highlight, Right and Left open and close a
 //    submenu, Enter acts as a click on the highlighted entry.
-//  - Escape, a click outside the menus (on a window of the shell's own
-//    thread, the plugins' included: the root menu holds the mouse capture),
-//    or another window of the shell's process becoming active closes every
-//    open menu. Another program taking the foreground leaves them open, so
-//    that programs sharing a display cannot close each other's menus.
+//  - Escape, or a click outside the menus, closes every open menu. The root
+//    menu holds the mouse capture, so that a click anywhere in the shell's
+//    thread (on a plugin's window too) reaches it; while an edit box is open
+//    it has the mouse, and another window of the shell's process becoming
+//    active stands for the click. Clicks on other programs' windows are not
+//    seen, and their taking the foreground leaves the menus open, so that
+//    programs sharing a display cannot close each other's menus.
 // ShowMenu of a root made with popup false opens nothing; when a menu whose
 // root has the same identifier is open, it shows the new tree in place, and so
 // do its open submenus, each matched by identifier.

@@ -3,8 +3,9 @@
 //
 // Menus are not modal: the root holds the mouse capture, so that a click
 // anywhere in this thread (on a plugin's window too) reaches it and one
-// outside the menus closes them; another window becoming active closes them
-// as well. Every mouse message is read in screen coordinates and handed to
+// outside the menus closes them. An edit box takes the capture back for its
+// own clicks; then another window of this process becoming active closes
+// the menus. Every mouse message is read in screen coordinates and handed to
 // the menu under the pointer, whichever window received it.
 #include "menuwindow.h"
 #include "standin.h"
@@ -409,8 +410,10 @@ static LRESULT onKey(WPARAM key)
     return 0;
 }
 
-// Only a window of this process taking over closes the menus: programs run
-// side by side on one display (tests do) must not close each other's menus.
+// While an edit box has the mouse, a click elsewhere shows only as another
+// window of this process becoming active. Otherwise the capture reports every
+// click, and activation alone closes nothing: the window system also moves it
+// by itself when programs sharing the display come and go.
 static LRESULT onActivate(HWND window, WPARAM wParam, LPARAM lParam)
 {
     HWND next = (HWND)lParam;
@@ -418,7 +421,7 @@ static LRESULT onActivate(HWND window, WPARAM wParam, LPARAM lParam)
     if (next) {
         GetWindowThreadProcessId(next, &process);
     }
-    if (LOWORD(wParam) == WA_INACTIVE && menuLevelOfWindow(window) >= 0 &&
+    if (LOWORD(wParam) == WA_INACTIVE && menuEditLevel() >= 0 && menuLevelOfWindow(window) >= 0 &&
         menuLevelOfWindow(next) < 0 && process == GetCurrentProcessId()) {
         menuCloseAll();
     }
@@ -460,6 +463,16 @@ static LRESULT CALLBACK menuWndProc(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+static bool foregroundIsOurs()
+{
+    HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    if (foreground) {
+        GetWindowThreadProcessId(foreground, &process);
+    }
+    return !foreground || process == GetCurrentProcessId();
+}
+
 bool menuWindowsPopup(const Menu* root)
 {
     menuCloseAll();
@@ -470,8 +483,13 @@ bool menuWindowsPopup(const Menu* root)
         return false;
     }
     activeBefore = before;
-    SetForegroundWindow(levels[0].window);
-    SetFocus(levels[0].window);
+    // The keyboard comes along only when this program is in the foreground:
+    // a menu popped up from the background must not take it from the
+    // program the user works in, as Windows itself refuses that.
+    if (foregroundIsOurs()) {
+        SetForegroundWindow(levels[0].window);
+        SetFocus(levels[0].window);
+    }
     SetCapture(levels[0].window);
     return true;
 }

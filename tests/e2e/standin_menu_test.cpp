@@ -828,6 +828,7 @@ TEST_F(Menus, KeyboardMovesOpensAndPicks)
 
 struct CloseCase {
     const char* name;
+    bool editing; // an edit box open on "Alpha Value"
     void (*close)(HWND probe);
 };
 
@@ -841,6 +842,7 @@ void pressEscape(HWND)
 void clickElsewhere(HWND)
 {
     HWND capture = GetCapture();
+    ASSERT_EQ(shellMenuWindow("JTL_Main"), capture);
     RECT client;
     GetClientRect(capture, &client);
     SendMessageA(capture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right + 40, client.bottom + 40));
@@ -857,21 +859,26 @@ void hideByHostMessage(HWND)
     SendMessageA(GetBBWnd(), HOST_MSG_HIDE_MENU, 0, 0);
 }
 
+// What a click on another window of the shell does while the edit box, not
+// the root menu, has the mouse.
 void activateAnotherWindow(HWND probe)
 {
-    SetForegroundWindow(shellMenuWindow("JTL_Main"));
+    HWND box = shellMenuEditBox();
+    ASSERT_TRUE(box != NULL);
+    SetForegroundWindow(GetAncestor(box, GA_ROOT));
     SetForegroundWindow(probe);
-    SetActiveWindow(probe);
 }
 
 TEST_F(Menus, EveryWayOfClosingClosesAllOpenMenus)
 {
     const CloseCase cases[] = {
-        {"escape", pressEscape},
-        {"click elsewhere", clickElsewhere},
-        {"shellHideMenus", hideByShellFunction},
-        {"HOST_MSG_HIDE_MENU", hideByHostMessage},
-        {"another window active", activateAnotherWindow},
+        {"escape", false, pressEscape},
+        {"escape in the edit box", true, pressEscape},
+        {"click elsewhere", false, clickElsewhere},
+        {"shellHideMenus", false, hideByShellFunction},
+        {"shellHideMenus while editing", true, hideByShellFunction},
+        {"HOST_MSG_HIDE_MENU", false, hideByHostMessage},
+        {"another window active while editing", true, activateAnotherWindow},
     };
     HWND probe = CreateWindowExA(0, RECORDER_CLASS, "probe", WS_POPUP | WS_VISIBLE, 700, 600, 50,
                                  50, NULL, NULL, GetModuleHandleA(NULL), NULL);
@@ -880,25 +887,29 @@ TEST_F(Menus, EveryWayOfClosingClosesAllOpenMenus)
         openSampleWithConfig();
         HWND main = shellMenuWindow("JTL_Main");
         HWND config = shellMenuWindow("JTL_Config");
+        HWND box = c.editing ? shellMenuBeginEdit("JTL_Config", "Alpha Value") : NULL;
+        ASSERT_EQ(c.editing, box != NULL) << c.name;
         c.close(probe);
         pumpMessages();
         EXPECT_EQ(0, shellOpenMenuCount()) << c.name;
         EXPECT_FALSE(IsWindow(main)) << c.name;
         EXPECT_FALSE(IsWindow(config)) << c.name;
+        EXPECT_TRUE(box == NULL || !IsWindow(box)) << c.name;
         EXPECT_TRUE(heard.empty()) << c.name;
     }
     DestroyWindow(probe);
 }
 
-TEST_F(Menus, ClosingWhileEditingDropsTheEdit)
+TEST_F(Menus, ClickOnAnotherEntryDropsTheEditAndActsOnThatEntry)
 {
     openSampleWithConfig();
     HWND box = shellMenuBeginEdit("JTL_Config", "Alpha Value");
     ASSERT_TRUE(box != NULL);
-    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 1);
+    SendMessageA(box, WM_CHAR, '7', 1);
+    ASSERT_TRUE(shellMenuPick("JTL_Config", "Auto Hide"));
     EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(std::vector<std::string>{"@JotletAutoHide"}, heard);
     EXPECT_EQ(0, shellOpenMenuCount());
-    EXPECT_TRUE(heard.empty());
 }
 
 // ---- allocation ----
