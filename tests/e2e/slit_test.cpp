@@ -495,7 +495,7 @@ TEST_P(DockedWithoutSlit, CannotBeDragged)
     HWND edit = editor();
     ASSERT_NE(edit, (HWND)NULL);
     SetFocus(window);
-    ASSERT_NE(GetFocus(), edit);
+    ASSERT_EQ(GetFocus(), window);
     POINT onFrame = {301, 201};
 
     struct Press {
@@ -522,8 +522,15 @@ TEST_P(DockedWithoutSlit, CannotBeDragged)
         RECT place = screenRect(window);
         EXPECT_EQ(place.left, 300);
         EXPECT_EQ(place.top, 200);
-        if (press.target == window)
-            EXPECT_EQ(GetFocus(), edit) << "the frame press focuses the editor";
+        if (press.target != window)
+            continue;
+        // The system's move loop may take the focus again once it ends.
+        int focused = recorder.find("edit WM_SETFOCUS");
+        EXPECT_GE(focused, 0) << "the frame press focuses the editor\n" << recorder.text();
+        if (docked())
+            EXPECT_EQ(GetFocus(), edit);
+        else
+            EXPECT_LT(focused, recorder.find("note WM_SYSCOMMAND")) << recorder.text();
     }
 }
 
