@@ -194,16 +194,6 @@ void menuCopyTree(const Menu* root, MenuCopy* out)
     copyPage(root, NULL, out);
 }
 
-const Menu* menuFindPage(const MenuCopy* copy, const char* id)
-{
-    for (int i = 0; i < copy->pageCount; i++) {
-        if (strcmp(copy->pages[i].id, id) == 0) {
-            return &copy->pages[i];
-        }
-    }
-    return NULL;
-}
-
 int shellMenuSnapshot(char* out, int size)
 {
     if (!out || size <= 0) {

@@ -65,7 +65,6 @@ struct MenuCopy {
 
 // menu.cpp
 void menuCopyTree(const Menu* root, MenuCopy* out);
-const Menu* menuFindPage(const MenuCopy* copy, const char* id);
 
 // menutext.cpp: values in, values out; no window involved.
 bool menuCopyText(char* dest, size_t size, const char* source);

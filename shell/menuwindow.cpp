@@ -1,17 +1,9 @@
 // The open menus: one popup window per menu of the open chain, placed beside
-// its parent, fed by the mouse and the keyboard.
-//
-// Menus are not modal: the root holds the mouse capture, so that a click
-// anywhere in this thread (on a plugin's window too) reaches it and one
-// outside the menus closes them. An edit box takes the capture back for its
-// own clicks; then another window of this process becoming active closes
-// the menus. Every mouse message is read in screen coordinates and handed to
-// the menu under the pointer, whichever window received it.
+// its parent, opened, refreshed in place and closed.
 #include "menuwindow.h"
 #include "standin.h"
 
 #include <string.h>
-#include <windowsx.h>
 
 #define MENU_WINDOW_CLASS "JotletStandinMenu"
 #define MENU_WINDOW_STYLE (WS_POPUP | WS_BORDER)
@@ -25,9 +17,6 @@ static int levelCount;
 static POINT rootOrigin;
 // The window that was active before the menu took the keyboard.
 static HWND activeBefore;
-// A release acts only after a press on a menu, not after a press elsewhere
-// that opened the menu.
-static bool pressedInside;
 
 static LRESULT CALLBACK menuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -61,7 +50,7 @@ int menuLevelOfId(const char* id)
     return -1;
 }
 
-static void redraw(int level)
+void menuRedraw(int level)
 {
     if (level >= 0 && level < levelCount) {
         InvalidateRect(levels[level].window, NULL, FALSE);
@@ -150,7 +139,7 @@ static bool openLevel(const Menu* page)
 
 // The levels leave the chain before their windows go, so that the messages
 // a destroy sends (activation, capture) find nothing left to close.
-static void closeLevelsFrom(int level)
+void menuCloseLevelsFrom(int level)
 {
     if (level >= levelCount) {
         return;
@@ -166,7 +155,7 @@ static void closeLevelsFrom(int level)
     levelCount = level;
     if (level > 0) {
         levels[level - 1].openItem = -1;
-        redraw(level - 1);
+        menuRedraw(level - 1);
     }
     for (int i = 0; i < count; i++) {
         DestroyWindow(doomed[i]);
@@ -181,12 +170,12 @@ void menuCloseAll()
     bool hadKeyboard = menuLevelOfWindow(GetActiveWindow()) >= 0;
     HWND restore = activeBefore;
     activeBefore = NULL;
-    pressedInside = false;
+    menuForgetPress();
     menuEndEdit(false);
     if (GetCapture() == levels[0].window) {
         ReleaseCapture();
     }
-    closeLevelsFrom(0);
+    menuCloseLevelsFrom(0);
     // Closed by a key or a click on the menu: the keyboard goes back where
     // it was. Closed because another window became active: it stays there.
     if (hadKeyboard && restore && IsWindow(restore) && IsWindowVisible(restore)) {
@@ -199,14 +188,14 @@ void shellHideMenus()
     menuCloseAll();
 }
 
-static bool selectable(const Menu* page, int item)
+bool menuSelectable(const Menu* page, int item)
 {
     return item >= 0 && item < page->itemCount && page->items[item].kind != MENU_ITEM_SEPARATOR;
 }
 
-static void openSubmenu(int level, int item, bool highlightFirst)
+void menuOpenSubmenu(int level, int item, bool highlightFirst)
 {
-    closeLevelsFrom(level + 1);
+    menuCloseLevelsFrom(level + 1);
     MenuLevel* open = &levels[level];
     const Menu* child = open->page->items[item].submenu;
     if (!child) {
@@ -214,218 +203,17 @@ static void openSubmenu(int level, int item, bool highlightFirst)
     }
     open->hotItem = item;
     open->openItem = item;
-    redraw(level);
+    menuRedraw(level);
     if (!openLevel(child)) {
         open->openItem = -1;
         return;
     }
     for (int i = 0; highlightFirst && i < child->itemCount; i++) {
-        if (selectable(child, i)) {
+        if (menuSelectable(child, i)) {
             levels[level + 1].hotItem = i;
             break;
         }
     }
-}
-
-static void hoverItem(int level, int item)
-{
-    MenuLevel* open = &levels[level];
-    if (!selectable(open->page, item)) {
-        return;
-    }
-    if (open->hotItem != item) {
-        open->hotItem = item;
-        redraw(level);
-    }
-    if (level + 1 < levelCount && levels[level + 1].hotItem >= 0) {
-        levels[level + 1].hotItem = -1;
-        redraw(level + 1);
-    }
-    if (open->openItem == item) {
-        return;
-    }
-    closeLevelsFrom(level + 1);
-    if (open->page->items[item].kind == MENU_ITEM_SUBMENU) {
-        openSubmenu(level, item, false);
-    }
-}
-
-static void pickCommand(const char* command, bool keepOpen)
-{
-    // The text lives in the displayed copy, which a refresh during the
-    // broadcast rewrites. The menu closes first, as a person expects, so a
-    // refresh that the command causes finds nothing open.
-    char text[MENU_COMMAND_SIZE];
-    menuCopyText(text, sizeof(text), command);
-    if (!keepOpen) {
-        menuCloseAll();
-    }
-    shellBroadcast(text);
-}
-
-void menuActivateItem(int level, int item, bool keepOpen)
-{
-    if (level < 0 || level >= levelCount || !selectable(levels[level].page, item)) {
-        return;
-    }
-    const MenuItem* entry = &levels[level].page->items[item];
-    switch (entry->kind) {
-    case MENU_ITEM_COMMAND:
-        pickCommand(entry->command, keepOpen);
-        return;
-    case MENU_ITEM_INT:
-    case MENU_ITEM_STRING:
-        menuBeginEdit(level, item);
-        return;
-    case MENU_ITEM_SUBMENU:
-        if (levels[level].openItem != item) {
-            openSubmenu(level, item, false);
-        }
-        return;
-    default:
-        return;
-    }
-}
-
-// The deepest menu under the point; a submenu lies above its parent.
-static int levelAtPoint(POINT point)
-{
-    for (int i = levelCount - 1; i >= 0; i--) {
-        RECT frame;
-        if (GetWindowRect(levels[i].window, &frame) && PtInRect(&frame, point)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-static LRESULT onMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ClientToScreen(window, &point);
-    int level = levelAtPoint(point);
-    int item = -1;
-    if (level >= 0) {
-        POINT local = point;
-        ScreenToClient(levels[level].window, &local);
-        item = menuItemAt(levels[level].page, local.y);
-    }
-    if (message == WM_MOUSEMOVE) {
-        if (level >= 0 && menuEditLevel() < 0) {
-            hoverItem(level, item);
-        }
-        return 0;
-    }
-    if (message != WM_LBUTTONUP) {
-        if (level < 0) {
-            menuCloseAll();
-            return 0;
-        }
-        pressedInside = true;
-        if (menuEditLevel() >= 0 && !menuIsEditingItem(level, item)) {
-            menuEndEdit(true);
-        }
-        return 0;
-    }
-    if (level >= 0 && pressedInside) {
-        pressedInside = false;
-        menuActivateItem(level, item, (wParam & MK_CONTROL) != 0);
-    }
-    return 0;
-}
-
-// Keys act on the deepest menu that has a highlighted entry: a submenu
-// opened by the mouse leaves the keyboard on its parent.
-static int keyLevel()
-{
-    for (int i = levelCount - 1; i > 0; i--) {
-        if (levels[i].hotItem >= 0) {
-            return i;
-        }
-    }
-    return 0;
-}
-
-static void moveHot(int level, int step)
-{
-    MenuLevel* open = &levels[level];
-    int count = open->page->itemCount;
-    int item = open->hotItem >= 0 ? open->hotItem : (step > 0 ? -1 : count);
-    for (int tries = 0; tries < count; tries++) {
-        item = (item + step + count) % count;
-        if (selectable(open->page, item)) {
-            open->hotItem = item;
-            if (open->openItem >= 0 && open->openItem != item) {
-                closeLevelsFrom(level + 1);
-            }
-            redraw(level);
-            return;
-        }
-    }
-}
-
-static void enterHot(int level, bool keepOpen)
-{
-    MenuLevel* open = &levels[level];
-    int item = open->hotItem;
-    if (!selectable(open->page, item)) {
-        return;
-    }
-    if (open->page->items[item].kind == MENU_ITEM_SUBMENU) {
-        openSubmenu(level, item, true);
-        return;
-    }
-    menuActivateItem(level, item, keepOpen);
-}
-
-static LRESULT onKey(WPARAM key)
-{
-    if (levelCount == 0) {
-        return 0;
-    }
-    int level = keyLevel();
-    switch (key) {
-    case VK_ESCAPE:
-        menuCloseAll();
-        return 0;
-    case VK_UP:
-        moveHot(level, -1);
-        return 0;
-    case VK_DOWN:
-        moveHot(level, 1);
-        return 0;
-    case VK_RIGHT:
-        if (selectable(levels[level].page, levels[level].hotItem) &&
-            levels[level].page->items[levels[level].hotItem].kind == MENU_ITEM_SUBMENU) {
-            openSubmenu(level, levels[level].hotItem, true);
-        }
-        return 0;
-    case VK_LEFT:
-        closeLevelsFrom(level > 0 ? level : 1);
-        return 0;
-    case VK_RETURN:
-        enterHot(level, GetKeyState(VK_CONTROL) < 0);
-        return 0;
-    }
-    return 0;
-}
-
-// While an edit box has the mouse, a click elsewhere shows only as another
-// window of this process becoming active. Otherwise the capture reports every
-// click, and activation alone closes nothing: the window system also moves it
-// by itself when programs sharing the display come and go.
-static LRESULT onActivate(HWND window, WPARAM wParam, LPARAM lParam)
-{
-    HWND next = (HWND)lParam;
-    DWORD process = 0;
-    if (next) {
-        GetWindowThreadProcessId(next, &process);
-    }
-    if (LOWORD(wParam) == WA_INACTIVE && menuEditLevel() >= 0 && menuLevelOfWindow(window) >= 0 &&
-        menuLevelOfWindow(next) < 0 && process == GetCurrentProcessId()) {
-        menuCloseAll();
-    }
-    return 0;
 }
 
 static LRESULT onPaint(HWND window)
@@ -452,11 +240,11 @@ static LRESULT CALLBACK menuWndProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONUP:
-        return onMouse(window, message, wParam, lParam);
+        return menuOnMouse(window, message, wParam, lParam);
     case WM_KEYDOWN:
-        return onKey(wParam);
+        return menuOnKey(wParam);
     case WM_ACTIVATE:
-        return onActivate(window, wParam, lParam);
+        return menuOnActivate(window, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     }
@@ -530,13 +318,13 @@ bool menuWindowsRefresh(const Menu* root)
         levels[kept].page = parent->items[item].submenu;
         kept++;
     }
-    closeLevelsFrom(kept);
+    menuCloseLevelsFrom(kept);
     for (int i = 0; i < levelCount; i++) {
-        if (!selectable(levels[i].page, levels[i].hotItem)) {
+        if (!menuSelectable(levels[i].page, levels[i].hotItem)) {
             levels[i].hotItem = -1;
         }
         placeLevel(i);
-        redraw(i);
+        menuRedraw(i);
     }
     menuFollowEdit();
     return true;

@@ -25,11 +25,21 @@ struct MenuLevel {
 
 // menuwindow.cpp
 int menuLevelCount();
-MenuLevel* menuLevel(int level);
+MenuLevel* menuLevel(int level); // null outside the chain
 int menuLevelOfWindow(HWND window);
 int menuLevelOfId(const char* id);
+void menuRedraw(int level);
+bool menuSelectable(const Menu* page, int item);
+void menuOpenSubmenu(int level, int item, bool highlightFirst);
+void menuCloseLevelsFrom(int level);
 void menuCloseAll();
+
+// menuinput.cpp
+LRESULT menuOnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT menuOnKey(WPARAM key);
+LRESULT menuOnActivate(HWND window, WPARAM wParam, LPARAM lParam);
 void menuActivateItem(int level, int item, bool keepOpen);
+void menuForgetPress();
 
 // menulayout.cpp: sizes follow the shell's menu font.
 HFONT menuFont();
