@@ -66,6 +66,8 @@ protected:
     void SetUp() override
     {
         OwnNoteTest::SetUp();
+        if (HasFatalFailure())
+            return;
         writeSettings(rcPath(), {"jotlet.x: 100", "jotlet.y: 100", "jotlet.fontColor: #123456",
                                  "jotlet.backColor: #fedcba"});
         start();
@@ -116,7 +118,6 @@ void PrintTo(const ColorCase& c, std::ostream* out)
 {
     *out << c.label;
 }
-
 
 const COLORREF PICKED = RGB(10, 20, 30);
 

@@ -90,7 +90,6 @@ void PrintTo(const CommandCase& c, std::ostream* out)
     *out << c.label;
 }
 
-
 const int SAME = -1;
 
 CommandCase ignored(const char* label, const std::string& text)
@@ -296,7 +295,6 @@ void PrintTo(const ShellBroadcastCase& c, std::ostream* out)
 {
     *out << c.label;
 }
-
 
 const ShellBroadcastCase hideCases[] = {
     {"Hide", true, false, "@BBHidePlugins", false},
@@ -579,7 +577,6 @@ void PrintTo(const IntervalCase& c, std::ostream* out)
 {
     *out << c.label;
 }
-
 
 // Periods outside 1..2147483 seconds are held to that range: 0 and below run
 // every second, never as a busy loop and never not at all; the largest values

@@ -1,5 +1,5 @@
 // The note's configuration menu as the stand-in shell receives it: the whole
-// tree against its tables, when it is rebuilt and released, how an open menu
+// tree entry by entry, when it is rebuilt and released, how an open menu
 // follows a command, and what picking its entries does to the note.
 #include "harness.h"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-// ---- the tree as the menu's tables describe it ----
+// ---- the tree the note must describe ----
 
 struct Values {
     int width, height, edgeSize, alpha, fontHeight, saveInterval, styleType;
@@ -266,7 +266,6 @@ void PrintTo(const TreeCase& c, std::ostream* out)
 {
     *out << c.label;
 }
-
 
 const TreeCase treeCases[] = {
     {"FirstSet", &firstSet, false, false},
@@ -566,7 +565,6 @@ void PrintTo(const RefreshCase& c, std::ostream* out)
 {
     *out << c.label;
 }
-
 
 const RefreshCase refreshCases[] = {
     {"About", "@JotletAbout", IDOK, 0},
