@@ -112,6 +112,25 @@ TEST_F(Transparency, OffLeavesTheNoteLayeredAndOpaque)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), "90");
 }
 
+// Plugin Toggle neither shows nor hides: a note hidden by the shell's hide
+// broadcast stays hidden until the SetFocus command shows it.
+TEST_F(Transparency, PluginToggleLeavesAHiddenNoteHidden)
+{
+    writeRc({"jotlet.pluginToggle: true", "jotlet.transparency: true", "jotlet.alpha: 90"});
+    start();
+    HWND window = note();
+    ASSERT_NE(window, (HWND)NULL);
+    broadcast("@BBHidePlugins");
+    ASSERT_FALSE(IsWindowVisible(window));
+    broadcast("@JotletPluginToggle");
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(lastMenuEntry("Plugin Toggle").checked);
+    if (systemHasLayeredWindows())
+        expectOpacity(window, 90);
+    broadcast("@JotletSetFocus");
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
 struct ToggleCase {
     bool transparency;
     BYTE opacity;

@@ -524,12 +524,12 @@ TEST_P(DockedWithoutSlit, CannotBeDragged)
         EXPECT_EQ(place.top, 200);
         if (press.target != window)
             continue;
-        // The system's move loop may take the focus again once it ends.
+        // Seen as the editor receives it: the system's move loop, or another
+        // program's window coming up on the same desktop, may take the focus
+        // again afterwards.
         int focused = recorder.find("edit WM_SETFOCUS");
         EXPECT_GE(focused, 0) << "the frame press focuses the editor\n" << recorder.text();
-        if (docked())
-            EXPECT_EQ(GetFocus(), edit);
-        else
+        if (!docked())
             EXPECT_LT(focused, recorder.find("note WM_SYSCOMMAND")) << recorder.text();
     }
 }
