@@ -238,11 +238,19 @@ TEST_F(AutoHide, TheAutoHideCommandTucksAtOnceAndBringsBack)
 struct DockedRow {
     const char* label;
     bool realSlit;
+    bool pointerOver;
 };
 
+// A docked note is never eligible, so even a pointer over it does not keep
+// the timer running: the first tick settles.
 TEST_F(AutoHide, ADockedNoteNeverTucks)
 {
-    const DockedRow rows[] = {{"docked in the slit", true}, {"docked without a slit", false}};
+    const DockedRow rows[] = {
+        {"docked in the slit", true, false},
+        {"docked in the slit, pointer over it", true, true},
+        {"docked without a slit", false, false},
+        {"docked without a slit, pointer over it", false, true},
+    };
     for (const DockedRow& row : rows) {
         SCOPED_TRACE(row.label);
         if (row.realSlit)
@@ -250,6 +258,8 @@ TEST_F(AutoHide, ADockedNoteNeverTucks)
         else
             startWith(tucking(0, 300, {"jotlet.inSlit: true"}));
         NoteBox before = windowPlacement();
+        if (row.pointerOver)
+            ASSERT_TRUE(SetCursorPos(before.x + before.width / 2, before.y + before.height / 2));
         ASSERT_TRUE(waitForTicks(1));
         EXPECT_PLACED(before);
         EXPECT_FALSE(autoHideTimerRuns()) << "a docked note settles at the first tick";

@@ -121,15 +121,20 @@ TEST_F(Placement, SizeCommandsInvalidateOnlyWhenTheyApplyASize)
 TEST_F(Placement, DockedNoteGrowsInPlaceAndTellsTheSlit)
 {
     startInSlitWith(noteAt(100, 200));
+    HWND slit = GetParent(note());
     RECT before;
     ASSERT_TRUE(GetWindowRect(note(), &before));
+    MapWindowPoints(NULL, slit, (POINT*)&before, 2);
     shellLogClear();
     broadcast("@JotletWidthSize 200");
     RECT after;
     ASSERT_TRUE(GetWindowRect(note(), &after));
+    MapWindowPoints(NULL, slit, (POINT*)&after, 2);
     EXPECT_EQ(after.right - after.left, 200);
     EXPECT_EQ(after.bottom - after.top, 80);
-    EXPECT_EQ(shellLogFind("SLIT_MSG_UPDATE", 0) >= 0, true) << "the slit was not told";
+    EXPECT_EQ(after.left, before.left) << "the note moved in the slit";
+    EXPECT_EQ(after.top, before.top) << "the note moved in the slit";
+    EXPECT_GE(shellLogFind("SLIT_MSG_UPDATE", 0), 0) << "the slit was not told";
     stop();
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "200");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.x:"), "100") << "a docked note records no position";
