@@ -59,4 +59,15 @@ RUN_TIMEOUT=$run_timeout TEST_TIMEOUT=$test_timeout \
   xvfb-run -n "${JOTLET_DISPLAY:-180}" -a -s "-screen 0 1280x1024x24" \
     bash -c "$session" session "$build" "$@" </dev/null || status=$?
 echo "test: ctest took $((SECONDS - started)) s and exited with $status"
+
+# ---- Fuzzing --------------------------------------------------------------
+# The command-text reader and the settings-file text are also fuzzed,
+# natively and for a bounded time (FUZZ_SECONDS per target, 60 by default).
+# A crash fails the whole run even when every ctest test passed; the exit
+# status stays ctest's when ctest failed.
+started=$SECONDS
+fuzz_status=0
+"$root/fuzz/run.sh" --ci </dev/null || fuzz_status=$?
+echo "test: fuzzing took $((SECONDS - started)) s and exited with $fuzz_status"
+[ "$status" -ne 0 ] || status=$fuzz_status
 exit $status
