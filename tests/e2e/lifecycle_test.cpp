@@ -161,6 +161,25 @@ TEST_F(Lifecycle, SecondBeginShowsAnErrorAndLeavesTheNoteAlone)
     EXPECT_TRUE(shellIsRegistered(first, HOST_MSG_BROADCAST));
 }
 
+TEST_F(Lifecycle, SecondSlitBeginLeavesTheFloatingNoteUndocked)
+{
+    start();
+    HWND first = note();
+    HWND fakeSlit = CreateWindowExA(0, "STATIC", "slit", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_NE(fakeSlit, (HWND)NULL);
+    {
+        DialogAnswerer answerer(IDOK);
+        EXPECT_EQ(shellBeginSlitPlugin(fakeSlit), 1);
+        EXPECT_EQ(answerer.count(), 1);
+    }
+    EXPECT_EQ(note(), first);
+    // Still floating: the failed start must not have marked it docked.
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.inSlit:"), "false");
+    EXPECT_EQ(shellLogFind("SLIT_MSG", 0), -1);
+    DestroyWindow(fakeSlit);
+}
+
 // Refuses the creation of the note window, as a system out of resources would.
 LRESULT CALLBACK refuseNoteWindow(int code, WPARAM wParam, LPARAM lParam)
 {
