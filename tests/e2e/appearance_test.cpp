@@ -104,14 +104,14 @@ COLORREF parseColour(const std::string& hex)
 
 HFONT editorFont()
 {
-    return (HFONT)SendMessageA(ownEditor(), WM_GETFONT, 0, 0);
+    return (HFONT)SendMessageA(noteEditor(), WM_GETFONT, 0, 0);
 }
 
 HBRUSH editorBrush()
 {
-    HDC dc = GetDC(ownEditor());
-    HBRUSH brush = (HBRUSH)SendMessageA(ownNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)ownEditor());
-    ReleaseDC(ownEditor(), dc);
+    HDC dc = GetDC(noteEditor());
+    HBRUSH brush = (HBRUSH)SendMessageA(findOwnNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)noteEditor());
+    ReleaseDC(noteEditor(), dc);
     return brush;
 }
 
@@ -121,6 +121,25 @@ COLORREF brushColour(HBRUSH brush)
     if (GetObjectA(brush, sizeof(described), &described) != sizeof(described) || described.lbStyle != BS_SOLID)
         return CLR_INVALID;
     return described.lbColor;
+}
+
+// The editor's area shows the text in font on back; smoothed glyph edges mix
+// the two (font and back here are pure red and pure green), nothing else.
+void expectEditorArea(const Picture& picture, COLORREF font, COLORREF back)
+{
+    int fontPixels = 0, backPixels = 0, strayPixels = 0;
+    for (int y = EDGE; y < HEIGHT - EDGE; y++)
+        for (int x = EDGE; x < WIDTH - EDGE; x++) {
+            COLORREF seen = picture.at(x, y);
+            fontPixels += seen == font;
+            backPixels += seen == back;
+            bool mixed = GetBValue(seen) <= 2 && GetRValue(seen) + GetGValue(seen) >= 250;
+            strayPixels += !mixed;
+        }
+    const int area = (WIDTH - 2 * EDGE) * (HEIGHT - 2 * EDGE);
+    EXPECT_GT(fontPixels, 100) << "the text is drawn in fontColor";
+    EXPECT_GT(backPixels, area / 2) << "the editor is filled with backColor";
+    EXPECT_EQ(strayPixels, 0) << "no frame and no other colour inside the editor";
 }
 
 class Appearance : public NoteTest {
@@ -154,13 +173,13 @@ TEST_F(Appearance, EditorColoursComeFromTheSettings)
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(1, 2, 3));
         SetBkColor(dc, RGB(4, 5, 6));
-        HBRUSH brush = (HBRUSH)SendMessageA(ownNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)ownEditor());
+        HBRUSH brush = (HBRUSH)SendMessageA(findOwnNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)noteEditor());
         EXPECT_EQ(GetTextColor(dc), font);
         EXPECT_EQ(GetBkColor(dc), back);
         EXPECT_EQ(GetBkMode(dc), OPAQUE);
         EXPECT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH);
         EXPECT_EQ(brushColour(brush), back);
-        EXPECT_EQ((HBRUSH)SendMessageA(ownNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)ownEditor()), brush)
+        EXPECT_EQ((HBRUSH)SendMessageA(findOwnNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)noteEditor()), brush)
             << "the colour message hands out the kept brush and makes none";
         DeleteDC(dc);
         if (previous)
@@ -227,23 +246,15 @@ TEST_F(Appearance, FrameShowsTheStyleItemAndTheEditorItsColours)
     ASSERT_TRUE(writeFileBytes(textPath(), "XXXX"));
     start();
     Picture picture;
-    ASSERT_TRUE(captureWindow(ownNote(), &picture));
+    ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
     expectFrame(picture, shellItem(STYLE_TOOLBAR), true);
 
-    int fontPixels = 0, backPixels = 0, strayPixels = 0;
-    for (int y = EDGE; y < HEIGHT - EDGE; y++)
-        for (int x = EDGE; x < WIDTH - EDGE; x++) {
-            COLORREF seen = picture.at(x, y);
-            fontPixels += seen == font;
-            backPixels += seen == back;
-            // Smoothed glyph edges mix the two colours, nothing else.
-            bool mixed = GetBValue(seen) <= 2 && GetRValue(seen) + GetGValue(seen) >= 250;
-            strayPixels += !mixed;
-        }
-    const int area = (WIDTH - 2 * EDGE) * (HEIGHT - 2 * EDGE);
-    EXPECT_GT(fontPixels, 100) << "the text is drawn in fontColor";
-    EXPECT_GT(backPixels, area / 2) << "the editor is filled with backColor";
-    EXPECT_EQ(strayPixels, 0) << "no frame and no other colour inside the editor";
+    expectEditorArea(picture, font, back);
+    // A repaint of the frame alone leaves the editor's pixels alone.
+    ASSERT_TRUE(RedrawWindow(findOwnNote(), NULL, NULL, RDW_INVALIDATE | RDW_NOCHILDREN));
+    ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
+    expectFrame(picture, shellItem(STYLE_TOOLBAR), true);
+    expectEditorArea(picture, font, back);
     // The editor starts exactly edgeSize pixels in, on every side.
     const int y = HEIGHT - EDGE - 1;
     EXPECT_EQ(picture.at(EDGE, y), back);
@@ -256,7 +267,7 @@ TEST_F(Appearance, FrameShowsTheStyleItemAndTheEditorItsColours)
 
     // What a person sees, kept beside the test program.
     RECT onScreen = {};
-    ASSERT_TRUE(GetWindowRect(ownNote(), &onScreen));
+    ASSERT_TRUE(GetWindowRect(findOwnNote(), &onScreen));
     Picture screen;
     ASSERT_TRUE(captureScreen(onScreen, &screen));
     const std::string shot = testExeFolder() + "note-screenshot.bmp";
@@ -269,12 +280,12 @@ TEST_F(Appearance, StyleTypeChoosesTheFrameAndOutOfRangeTypesPaintAsToolbar)
     writeSettings(rcPath(), pictureSettings());
     start();
     Picture picture;
-    ASSERT_TRUE(captureWindow(ownNote(), &picture));
+    ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
     expectFrame(picture, shellItem(STYLE_TOOLBAR), true);
     for (int styleType : {2, 3, 4, 5, 6, 1, 9, 0, -1, 7}) {
         SCOPED_TRACE("style type " + std::to_string(styleType));
         broadcast("@JotletStyleType " + std::to_string(styleType));
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, shellItem(expectedIndex(styleType)), true);
     }
 }
@@ -284,7 +295,7 @@ TEST_F(Appearance, OutOfRangeStyleTypeInTheSettingsFilePaintsAsToolbar)
     writeSettings(rcPath(), pictureSettings({"jotlet.styleType: 9"}));
     start();
     Picture picture;
-    ASSERT_TRUE(captureWindow(ownNote(), &picture));
+    ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
     expectFrame(picture, shellItem(STYLE_TOOLBAR), true);
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.styleType:"), "9") << "the setting itself stays as read";
@@ -300,13 +311,13 @@ TEST_F(Appearance, BorderShowsOnlyWhileShowBorderIsOn)
         ASSERT_GT(colourDistance(item.borderColor, frameColourAt(item, 0, 0, WIDTH, HEIGHT, false)), 60);
         start();
         Picture picture;
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, item, true);
         broadcast("@JotletShowBorder");
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, item, false);
         broadcast("@JotletShowBorder");
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, item, true);
         EXPECT_NE(stop(), 0);
         unload();
@@ -323,19 +334,19 @@ TEST_F(Appearance, ShellStyleChangeShowsAfterRedrawOrReconfigure)
         writeSettings(rcPath(), pictureSettings({"jotlet.backColor: #336699"}));
         start();
         Picture picture;
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, original, true);
 
         ASSERT_TRUE(shellSetStyle(STYLE_TOOLBAR, changed));
-        ASSERT_TRUE(InvalidateRect(ownNote(), NULL, TRUE));
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(InvalidateRect(findOwnNote(), NULL, TRUE));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, original, true);  // painted from the note's own copy until told
 
         HFONT font = editorFont();
         HBRUSH brush = editorBrush();
         shellSendToRegistered(message, 0, 0);
         pumpMessages();
-        ASSERT_TRUE(captureWindow(ownNote(), &picture));
+        ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
         expectFrame(picture, changed, true);
         EXPECT_EQ(GetObjectType(font), 0u) << "the font was made again";
         EXPECT_EQ(GetObjectType(brush), 0u) << "the brush was made again";

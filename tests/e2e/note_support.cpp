@@ -1,40 +1,19 @@
 #include "note_support.h"
 
+#include "harness.h"
+
 #include <stdlib.h>
 #include <string.h>
 
-struct WindowSearch {
-    const char* className;
-    HWND found;
-};
-
-static BOOL CALLBACK matchClass(HWND window, LPARAM context)
+HWND noteEditor()
 {
-    WindowSearch* search = (WindowSearch*)context;
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof(className));
-    if (lstrcmpiA(className, search->className) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND ownNote()
-{
-    WindowSearch search = {"Jotlet", NULL};
-    EnumThreadWindows(GetCurrentThreadId(), matchClass, (LPARAM)&search);
-    return search.found;
-}
-
-HWND ownEditor()
-{
-    HWND note = ownNote();
+    HWND note = findOwnNote();
     return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
 }
 
-int ownEditorCount()
+int noteEditorCount()
 {
-    HWND note = ownNote();
+    HWND note = findOwnNote();
     int count = 0;
     for (HWND edit = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL; edit;
          edit = FindWindowExA(note, edit, "Edit", NULL))

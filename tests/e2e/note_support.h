@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-// FindWindowA sees the windows of every program on the desktop; when test
-// programs run side by side each must find its own note, so these look only
-// at the windows of the calling thread.
-HWND ownNote();
-HWND ownEditor();
-// Every "Edit" child of the note (there must be exactly one).
-int ownEditorCount();
+// The editor of this program's own note (findOwnNote), and how many "Edit"
+// children that note has (there must be exactly one).
+HWND noteEditor();
+int noteEditorCount();
 // The window's text as the ANSI functions deliver it, byte for byte.
 std::string textOf(HWND window);
 

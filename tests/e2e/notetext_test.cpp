@@ -40,20 +40,20 @@ std::string memoOfLength(size_t length)
 
 void setEditorText(const std::string& text)
 {
-    ASSERT_TRUE(SetWindowTextA(ownEditor(), text.c_str()));
-    ASSERT_EQ(textOf(ownEditor()), text);
+    ASSERT_TRUE(SetWindowTextA(noteEditor(), text.c_str()));
+    ASSERT_EQ(textOf(noteEditor()), text);
 }
 
 void saveByTimer()
 {
-    EXPECT_EQ(SendMessageA(ownNote(), WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(findOwnNote(), WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
 }
 
 // Types as a keyboard would, one WM_CHAR per character.
 void typeChars(const std::string& keys)
 {
     for (char c : keys)
-        SendMessageA(ownEditor(), WM_CHAR, (WPARAM)(unsigned char)c, 1);
+        SendMessageA(noteEditor(), WM_CHAR, (WPARAM)(unsigned char)c, 1);
 }
 
 // Pumps messages, so real timers fire, until the file holds expected or
@@ -112,11 +112,11 @@ TEST_F(NoteText, FirstStartCreatesAnEmptyFileAndAnEmptyEditorSavesOneZero)
 {
     ASSERT_FALSE(fileExists(textPath()));
     start();
-    ASSERT_NE(ownEditor(), (HWND)NULL);
+    ASSERT_NE(noteEditor(), (HWND)NULL);
     bool exists = false;
     EXPECT_EQ(readFileBytes(textPath(), &exists), "");
     EXPECT_TRUE(exists) << "loading creates the missing file";
-    EXPECT_EQ(textOf(ownEditor()), "");
+    EXPECT_EQ(textOf(noteEditor()), "");
     EXPECT_FALSE(fileExists(shellFolder + "jotlet.txt"));
 
     EXPECT_NE(stop(), 0);
@@ -141,7 +141,7 @@ TEST_F(NoteText, LoadEndsAtTheFirstZeroAndSaveWritesThatTextWithOneZero)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFileBytes(textPath(), c.file));
         start();
-        EXPECT_EQ(textOf(ownEditor()), c.loaded);
+        EXPECT_EQ(textOf(noteEditor()), c.loaded);
         EXPECT_EQ(readFileBytes(textPath()), c.file) << "loading does not write";
         EXPECT_NE(stop(), 0);
         EXPECT_EQ(readFileBytes(textPath()), withZero(c.loaded));
@@ -154,7 +154,7 @@ TEST_F(NoteText, TypedLinesAreSavedWithCrLfAndOneZero)
     start();
     typeChars("first\rsecond\r\tthird \xE9");
     const std::string typed = "first\r\nsecond\r\n\tthird \xE9";
-    ASSERT_EQ(textOf(ownEditor()), typed);
+    ASSERT_EQ(textOf(noteEditor()), typed);
     broadcast("@JotletSaveSettings");
     EXPECT_EQ(readFileBytes(textPath()), withZero(typed));
 
@@ -235,7 +235,7 @@ TEST_F(NoteText, SaveSettingsWritesTheSettingsAndThenTheText)
     start();
     broadcast("@JotletEdgeSize 6");
     setEditorText("memo of the moment");
-    watchedEditor = ownEditor();
+    watchedEditor = noteEditor();
     writesBeforeTextRead = -1;
     shellLogClear();
     HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchTextRead, NULL, GetCurrentThreadId());
@@ -254,15 +254,15 @@ TEST_F(NoteText, ReloadSettingsReplacesUnsavedTextByTheFiles)
 {
     ASSERT_TRUE(writeFileBytes(textPath(), "saved words"));
     start();
-    ASSERT_EQ(textOf(ownEditor()), "saved words");
+    ASSERT_EQ(textOf(noteEditor()), "saved words");
     // The caret goes to the end, as a click there would put it.
-    SendMessageA(ownEditor(), EM_SETSEL, 11, 11);
+    SendMessageA(noteEditor(), EM_SETSEL, 11, 11);
     typeChars(" and unsaved typing");
-    ASSERT_EQ(textOf(ownEditor()), "saved words and unsaved typing");
+    ASSERT_EQ(textOf(noteEditor()), "saved words and unsaved typing");
     ASSERT_TRUE(writeFileBytes(textPath(), bytes("changed on disk\r\n\0tail")));
 
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(textOf(ownEditor()), "changed on disk\r\n");
+    EXPECT_EQ(textOf(noteEditor()), "changed on disk\r\n");
     EXPECT_EQ(readFileBytes(textPath()), bytes("changed on disk\r\n\0tail")) << "reloading writes no text";
 }
 
@@ -343,7 +343,7 @@ TEST_F(NoteText, FileHeldAtLoadIsNeverOverwrittenAndTypedTextGoesAside)
     FileHold hold(textPath());
     ASSERT_TRUE(hold.held());
     start();
-    EXPECT_EQ(textOf(ownEditor()), "") << "the held file could not be read";
+    EXPECT_EQ(textOf(noteEditor()), "") << "the held file could not be read";
     hold.release();
 
     // An empty editor has nothing to keep: neither file is written.
@@ -376,7 +376,7 @@ TEST_F(NoteText, ReloadAfterTheHoldEndsResumesNormalSaves)
     EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("typed meanwhile"));
 
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(textOf(ownEditor()), "stored");
+    EXPECT_EQ(textOf(noteEditor()), "stored");
     setEditorText("edited after the reload");
     saveByTimer();
     EXPECT_EQ(readFileBytes(textPath()), withZero("edited after the reload"));
@@ -389,7 +389,7 @@ TEST_F(NoteText, FileLongerThanTheBufferIsShownInPartAndKeptWhole)
     ASSERT_EQ(longText.find('\0'), std::string::npos);
     ASSERT_TRUE(writeFileBytes(textPath(), longText));
     start();
-    EXPECT_EQ(textOf(ownEditor()), longText.substr(0, TEXT_BUFFER_BYTES - 1));
+    EXPECT_EQ(textOf(noteEditor()), longText.substr(0, TEXT_BUFFER_BYTES - 1));
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(readFileBytes(textPath()), longText) << "all 40,000 bytes are still there";
     std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
@@ -409,7 +409,7 @@ TEST_F(NoteText, LongestTextsSurviveSaveAndLoadByteForByte)
         unload();
 
         start();
-        EXPECT_EQ(textOf(ownEditor()), text);
+        EXPECT_EQ(textOf(noteEditor()), text);
         EXPECT_NE(stop(), 0);
         EXPECT_EQ(readFileBytes(textPath()), withZero(text));
         unload();

@@ -21,15 +21,15 @@ RECT windowRect(HWND window)
 
 HBRUSH editorBrush()
 {
-    HDC dc = GetDC(ownEditor());
-    HBRUSH brush = (HBRUSH)SendMessageA(ownNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)ownEditor());
-    ReleaseDC(ownEditor(), dc);
+    HDC dc = GetDC(noteEditor());
+    HBRUSH brush = (HBRUSH)SendMessageA(findOwnNote(), WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)noteEditor());
+    ReleaseDC(noteEditor(), dc);
     return brush;
 }
 
 HFONT editorFont()
 {
-    return (HFONT)SendMessageA(ownEditor(), WM_GETFONT, 0, 0);
+    return (HFONT)SendMessageA(noteEditor(), WM_GETFONT, 0, 0);
 }
 
 using NoteWindow = NoteTest;
@@ -37,7 +37,7 @@ using NoteWindow = NoteTest;
 TEST_F(NoteWindow, HitTestAnswersSizingCornerOrCaptionNeverClient)
 {
     start();
-    HWND note = ownNote();
+    HWND note = findOwnNote();
     ASSERT_NE(note, (HWND)NULL);
     RECT r = windowRect(note);
     const POINT points[] = {
@@ -75,16 +75,16 @@ TEST_F(NoteWindow, TimerWithAnUnknownIdentifierDoesNothing)
     writeSettings(rcPath(), {"jotlet.x: 0", "jotlet.y: 200", "jotlet.autoHide: true", "jotlet.snapWindow: false"});
     ASSERT_TRUE(writeFileBytes(textPath(), "stored"));
     start();
-    HWND note = ownNote();
+    HWND note = findOwnNote();
     ASSERT_NE(note, (HWND)NULL);
     ASSERT_TRUE(SetCursorPos(1200, 1000));
     // Focus in and out of the editor brings the note home and leaves a tuck
     // pending; the real tick is stopped so only the sent ones count.
-    SetFocus(ownEditor());
+    SetFocus(noteEditor());
     SetFocus(note);
     ASSERT_TRUE(KillTimer(note, TIMER_AUTOHIDE_ID));
     ASSERT_EQ(windowRect(note).left, 0);
-    ASSERT_TRUE(SetWindowTextA(ownEditor(), "changed in the editor"));
+    ASSERT_TRUE(SetWindowTextA(noteEditor(), "changed in the editor"));
     FILETIME before = {};
     ASSERT_TRUE(lastWriteTime(textPath(), &before));
 
@@ -107,10 +107,17 @@ TEST_F(NoteWindow, TimerWithAnUnknownIdentifierDoesNothing)
 TEST_F(NoteWindow, RightButtonDownIsSwallowedAndOnlyTheReleaseOpensTheMenu)
 {
     start();
-    HWND note = ownNote();
+    HWND note = findOwnNote();
     RECT r = windowRect(note);
     shellLogClear();
+    // The default handler would wait for the button's release: one is queued
+    // for it, away from the note, and must still be queued afterwards.
+    ASSERT_TRUE(SetCursorPos(r.right + 100, r.bottom + 100));
+    ASSERT_TRUE(PostMessageA(note, WM_RBUTTONUP, 0, MAKELPARAM(2, 2)));
     EXPECT_EQ(SendMessageA(note, WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(r.left + 2, r.top + 2)), 0);
+    MSG release;
+    EXPECT_TRUE(PeekMessageA(&release, note, WM_RBUTTONUP, WM_RBUTTONUP, PM_REMOVE))
+        << "the press went to the default procedure";
     pumpMessages();
     EXPECT_EQ(shellLogFind("MakeNamedMenu", 0), -1);
     EXPECT_EQ(shellLogFind("ShowMenu", 0), -1);
@@ -139,10 +146,10 @@ struct WrapCase {
 void expectEditorAfterFlip(const WrapCase& c, bool wrapping, HWND oldEditor, HFONT font, HBRUSH brush, int edge)
 {
     SCOPED_TRACE(wrapping ? "now wrapping" : "now scrolling sideways");
-    HWND edit = ownEditor();
+    HWND edit = noteEditor();
     ASSERT_NE(edit, (HWND)NULL);
     EXPECT_FALSE(IsWindow(oldEditor));
-    EXPECT_EQ(ownEditorCount(), 1);
+    EXPECT_EQ(noteEditorCount(), 1);
     EXPECT_EQ(textOf(edit), MEMO);
 
     LONG style = GetWindowLongA(edit, GWL_STYLE);
@@ -165,9 +172,9 @@ void expectEditorAfterFlip(const WrapCase& c, bool wrapping, HWND oldEditor, HFO
     EXPECT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH);
 
     RECT client = {};
-    ASSERT_TRUE(GetClientRect(ownNote(), &client));
+    ASSERT_TRUE(GetClientRect(findOwnNote(), &client));
     RECT placed = windowRect(edit);
-    MapWindowPoints(NULL, ownNote(), (POINT*)&placed, 2);
+    MapWindowPoints(NULL, findOwnNote(), (POINT*)&placed, 2);
     EXPECT_EQ(placed.left, edge);
     EXPECT_EQ(placed.top, edge);
     EXPECT_EQ(placed.right, client.right - edge);
@@ -194,18 +201,18 @@ TEST_F(NoteWindow, WordWrapRecreatesTheEditorKeepingTextFontBrushAndFocus)
         start();
         if (c.switchScrollOn)
             broadcast("@JotletShowScroll");
-        LONG style = GetWindowLongA(ownEditor(), GWL_STYLE);
+        LONG style = GetWindowLongA(noteEditor(), GWL_STYLE);
         EXPECT_EQ((style & WS_VSCROLL) != 0, c.scrollBars);
         EXPECT_EQ((style & WS_HSCROLL) != 0, c.scrollBars);
-        ASSERT_TRUE(SetWindowTextA(ownEditor(), MEMO));
-        ASSERT_EQ(textOf(ownEditor()), MEMO);
+        ASSERT_TRUE(SetWindowTextA(noteEditor(), MEMO));
+        ASSERT_EQ(textOf(noteEditor()), MEMO);
         HFONT font = editorFont();
         HBRUSH brush = editorBrush();
         ASSERT_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
 
         for (bool wrapping : {true, false}) {
-            HWND old = ownEditor();
-            SetFocus(ownNote());
+            HWND old = noteEditor();
+            SetFocus(findOwnNote());
             ASSERT_NE(GetFocus(), old);
             broadcast("@JotletWordWrap");
             expectEditorAfterFlip(c, wrapping, old, font, brush, edge);
@@ -235,6 +242,7 @@ TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
     ASSERT_GE(released, 0) << shellLogLine(0);
     ASSERT_GE(made, 0);
     EXPECT_LT(released, made) << "the old menu goes before the new one is made";
+    EXPECT_LT(released, shellLogFind("GetSettingPtr", 0)) << "and before the style is applied again";
     EXPECT_STREQ(shellLogLine(released), "DelMenu JTL_Main");
     EXPECT_EQ(shellLogFind("DelMenu", released + 1), -1) << "released once";
     EXPECT_LT(made, shellLogFind("MakeNamedMenu JTL_Main", 0));
