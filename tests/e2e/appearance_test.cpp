@@ -190,6 +190,7 @@ TEST_F(Appearance, EditorColoursComeFromTheSettings)
 
 TEST_F(Appearance, StyleChangesKeepExactlyOneFontAndOneBrush)
 {
+    writeSettings(rcPath(), {"jotlet.backColor: #3C5A78"});
     start();
     // Wine answers 0 here; on Windows the count must not grow.
     DWORD objectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
@@ -231,7 +232,7 @@ TEST_F(Appearance, StyleChangesKeepExactlyOneFontAndOneBrush)
     for (HBRUSH old : oldBrushes)
         alive += old != brush && GetObjectType(old) != 0;
     EXPECT_EQ(alive, 0) << "of " << oldFonts.size() << " earlier fonts and brushes";
-    EXPECT_EQ(brushColour(brush), RGB(255, 255, 255)) << "the brush is still made from backColor";
+    EXPECT_EQ(brushColour(brush), RGB(0x3C, 0x5A, 0x78)) << "the brush is still made from backColor";
     DWORD objectsAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (objectsBefore != 0)
         EXPECT_LE(objectsAfter, objectsBefore + 2);
