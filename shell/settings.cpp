@@ -72,6 +72,12 @@ static bool writeAll(HANDLE file, const char* text, size_t length)
 // the old file or the whole new one.
 static bool replaceFile(const char* path, const char* text, size_t length)
 {
+    // Windows refuses to move a file over a read-only one; Wine does not.
+    // A file its owner protected stays as it is on both.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return false;
+    }
     char temporary[MAX_PATH + 32];
     int needed = snprintf(temporary, sizeof(temporary), "%s.%lu.tmp", path,
                           (unsigned long)GetCurrentProcessId());

@@ -541,6 +541,18 @@ TEST_F(ShellFiles, FileHeldOpenByAnotherIsLeftWhole)
     }
 }
 
+TEST_F(ShellFiles, ReadOnlyFileIsLeftWhole)
+{
+    const std::string before = "jotlet.x: 1\r\n";
+    ASSERT_TRUE(writeFileBytes(path, before));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteInt(path.c_str(), "jotlet.x:", 2);
+    EXPECT_EQ(before, readFileBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"test.rc"}, namesInFolder());
+    EXPECT_GE(shellLogFind("WriteFailed jotlet.x:", 0), 0) << shellLogText();
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
 TEST_F(ShellFiles, WriteIntoAMissingFolderCreatesNothing)
 {
     std::string nowhere = folder + "no such folder\\test.rc";
