@@ -9,29 +9,9 @@
 
 namespace layering {
 
-struct ClassSearch {
-    const char* className;
-    HWND found;
-};
-
-static BOOL CALLBACK matchClass(HWND window, LPARAM context)
-{
-    ClassSearch* search = (ClassSearch*)context;
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof(className));
-    if (strcmp(className, search->className) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 HWND ownNote()
 {
-    ClassSearch search = {"Jotlet", NULL};
-    EnumThreadWindows(GetCurrentThreadId(), matchClass, (LPARAM)&search);
-    if (!search.found && shellSlitWnd())
-        search.found = FindWindowExA(shellSlitWnd(), NULL, "Jotlet", NULL);
-    return search.found;
+    return findOwnNote();
 }
 
 HWND ownEditor()

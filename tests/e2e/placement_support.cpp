@@ -35,36 +35,6 @@ std::vector<std::string> noteAt(int x, int y, const std::vector<std::string>& mo
     return lines;
 }
 
-// ---- finding this thread's note ----
-
-struct OwnSearch {
-    HWND found;
-};
-
-static BOOL CALLBACK matchNote(HWND window, LPARAM context)
-{
-    char className[32] = "";
-    GetClassNameA(window, className, sizeof(className));
-    if (strcmp(className, "Jotlet") != 0)
-        return TRUE;
-    ((OwnSearch*)context)->found = window;
-    return FALSE;
-}
-
-HWND PlacedNoteTest::note() const
-{
-    OwnSearch search = {NULL};
-    EnumThreadWindows(GetCurrentThreadId(), matchNote, (LPARAM)&search);
-    if (!search.found && shellSlitWnd())
-        search.found = FindWindowExA(shellSlitWnd(), NULL, "Jotlet", NULL);
-    return search.found;
-}
-
-HWND PlacedNoteTest::editor() const
-{
-    return FindWindowExA(note(), NULL, "Edit", NULL);
-}
-
 // ---- recording what the windows receive ----
 
 static WNDPROC noteOriginal;

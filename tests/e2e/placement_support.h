@@ -34,11 +34,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The windows of this thread only: FindWindowA would also see the note of
-    // another test program running beside this one on the same desktop.
-    HWND note() const;
-    HWND editor() const;
-
     // Writes a settings file of these "key: value" lines and starts the note,
     // gives the focus to the test's own window, and from then on records every
     // message the note and its editor receive.

@@ -288,49 +288,15 @@ void NoteTest::unload()
     loaded = false;
 }
 
-struct NoteSearch {
-    HWND found;
-};
-
-static BOOL CALLBACK findNoteOfThread(HWND window, LPARAM lParam)
-{
-    char className[16] = "";
-    GetClassNameA(window, className, sizeof(className));
-    if (strcmp(className, "Jotlet") != 0)
-        return TRUE;
-    ((NoteSearch*)lParam)->found = window;
-    return FALSE;
-}
-
-// Only this program's note: other test programs may run on the same display,
-// and a docked note is a child of the slit rather than a top-level window.
-HWND findOwnNote()
-{
-    NoteSearch search = {NULL};
-    EnumThreadWindows(GetCurrentThreadId(), findNoteOfThread, (LPARAM)&search);
-    if (!search.found) {
-        HWND owner = NULL;
-        while ((owner = FindWindowExA(NULL, owner, NULL, NULL)) != NULL) {
-            if (GetWindowThreadProcessId(owner, NULL) != GetCurrentThreadId())
-                continue;
-            HWND child = FindWindowExA(owner, NULL, "Jotlet", NULL);
-            if (child) {
-                search.found = child;
-                break;
-            }
-        }
-    }
-    return search.found;
-}
-
 HWND NoteTest::note() const
 {
-    return findOwnNote();
+    return findOwnWindow("Jotlet");
 }
 
 HWND NoteTest::editor() const
 {
-    return FindWindowExA(note(), NULL, "Edit", NULL);
+    HWND window = note();
+    return window ? FindWindowExA(window, NULL, "Edit", NULL) : NULL;
 }
 
 void NoteTest::broadcast(const std::string& text)
@@ -483,12 +449,8 @@ HWND findOwnWindow(const char* className)
     return search.found;
 }
 
-std::string OwnNoteTest::editorText() const
+
+HWND findOwnNote()
 {
-    HWND edit = editor();
-    int length = GetWindowTextLengthA(edit);
-    std::string text(length + 1, '\0');
-    int got = GetWindowTextA(edit, &text[0], length + 1);
-    text.resize(got > 0 ? got : 0);
-    return text;
+    return findOwnWindow("Jotlet");
 }

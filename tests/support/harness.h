@@ -13,7 +13,7 @@
 #include "standin.h"
 
 std::string testExeFolder();
-// This program's own note window (top-level, or docked in a slit), or null.
+// This program's own note window (top-level, or docked in the slit), or null.
 HWND findOwnNote();
 std::string builtPluginPath();
 
@@ -112,16 +112,8 @@ RECT insetWithin(HWND parent, HWND child);
 // test program running beside this one on the same desktop.
 HWND findOwnWindow(const char* className);
 
-// NoteTest that finds only this program's note and editor.
-class OwnNoteTest : public NoteTest {
-protected:
-    HWND note() const { return findOwnWindow("Jotlet"); }
-    HWND editor() const { return FindWindowExA(note(), NULL, "Edit", NULL); }
-    LRESULT sendNote(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return SendMessageA(note(), message, wParam, lParam);
-    }
-    std::string editorText() const;
-};
+// NoteTest itself finds only this program's note; the name stays for the
+// suites written against it.
+typedef NoteTest OwnNoteTest;
 
 #endif
