@@ -1,0 +1,849 @@
+// The soak run: the real note in this program's stand-in shell, driven
+// through thousands of random steps from a seeded generator: command texts
+// valid and not, host messages, style changes, keys, pointer, presses,
+// menus, timer ticks, display changes, focus changes and typing. After every
+// step the note must answer, hold one editor with the text it should, one
+// live font and brush and one menu tree; every save must write what the note
+// holds. At the end the shell and note are alive, shutdown writes the
+// settings the commands asked for and the whole text, no font or brush is
+// left behind, and a second start and stop writes the same files again.
+//
+// JOTLET_SOAK_SEED (decimal or 0x hex) replays a run; JOTLET_SOAK_STEPS and
+// JOTLET_SOAK_SECONDS bound it (default 60 s). A failure prints the seed, the
+// step and the last steps. Timers run in real time, so a replay repeats the
+// same steps but not always the same timer ticks between them.
+#include "harness.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "menu.h"
+#include "slit.h"
+#include "soak_support.h"
+#include "style.h"
+
+namespace {
+
+const uint64_t DEFAULT_SEED = 0x50A4C0DE;
+const long DEFAULT_STEPS = 200000;
+const int DEFAULT_SECONDS = 60;
+const int MENU_TREE_SIZE = 6;      // JTL_Main and its five submenus
+const int TEXT_KEPT_SHORT = 3000;  // typing clears the editor beyond this
+const DWORD ANSWER_MS = 5000;      // for WM_NULL to the note and the shell
+const DWORD HANG_MS = 60000;       // no step finished for this long: report and end
+const int ESCAPE_AFTER_MS = 40;
+
+const char* const menuIds[] = {"JTL_Main", "JTL_Config", "JTL_Format", "JTL_Font", "JTL_StyleType", "JTL_Settings"};
+
+uint64_t envNumber(const char* name, uint64_t fallback)
+{
+    const char* text = getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    uint64_t value = strtoull(text, &end, 0);
+    return end && *end == 0 ? value : fallback;
+}
+
+std::vector<std::string> split(const std::string& line, char separator)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t end = line.find(separator, start);
+        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+// The text of the file up to its first zero, as loading it gives it.
+std::string storedText(const std::string& path)
+{
+    std::string bytes = readFileBytes(path);
+    size_t zero = bytes.find('\0');
+    return zero == std::string::npos ? bytes : bytes.substr(0, zero);
+}
+
+// Ends a system move or size loop once the loop pumps.
+VOID CALLBACK escapeLoop(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(NULL, timer);
+    PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// ---- what a crash or a hang leaves behind ----
+
+CRITICAL_SECTION reportLock;
+std::string lastReport; // seed, step and last steps, kept current
+volatile DWORD lastProgress;
+
+void publish(const std::string& report)
+{
+    EnterCriticalSection(&reportLock);
+    lastReport = report;
+    LeaveCriticalSection(&reportLock);
+    lastProgress = GetTickCount();
+}
+
+void printReport(const char* why)
+{
+    EnterCriticalSection(&reportLock);
+    fprintf(stderr, "\nSoak: %s\n%s\n", why, lastReport.c_str());
+    fflush(stderr);
+    LeaveCriticalSection(&reportLock);
+}
+
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception)
+{
+    char why[64];
+    snprintf(why, sizeof(why), "exception 0x%08lX", (unsigned long)exception->ExceptionRecord->ExceptionCode);
+    printReport(why);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+volatile bool watching;
+
+DWORD WINAPI watchForHang(void*)
+{
+    while (watching) {
+        Sleep(1000);
+        if (watching && GetTickCount() - lastProgress > HANG_MS) {
+            printReport("no step finished for 60 s: the note or the shell hangs");
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+    }
+    return 0;
+}
+
+class Soak : public OwnNoteTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void begin();
+    void runSteps(long steps, int seconds);
+    void finish();
+
+    // ---- the steps ----
+    void validCommand();
+    void junkCommand();
+    void modalCommand();
+    void reloadSettings();
+    void saveSettings();
+    void shellShowHide();
+    void hostMessage();
+    void styleChange();
+    void keys();
+    void pointerMove();
+    void frameMouseMove();
+    void hitTest();
+    void press();
+    void editorClick();
+    void rightRelease();
+    void hideMenus();
+    void menuPick();
+    void timerTick();
+    void saveTick();
+    void displayChange();
+    void placement();
+    void focusChange();
+    void typing();
+    void pump();
+
+    typedef void (Soak::*Step)();
+    struct StepKind {
+        const char* name;
+        int weight;
+        Step run;
+        bool nestable; // may run while a box or chooser of a command is open
+    };
+    static const StepKind stepKinds[];
+    void runOneStep(bool nestedOnly);
+    static void stepsInsideBox(HWND dialog, void* self);
+
+    // ---- the model and the checks ----
+    void sendCommand(const std::string& text, const SoakCommand& command, int number, const std::string& face);
+    void checkAfterStep();
+    void lookAtObjects();
+    std::string where() const;
+    void log(const std::string& what);
+    bool stopping() const { return HasFailure(); }
+    POINT randomPoint();
+
+    SoakRandom random{0};
+    uint64_t seed = 0;
+    StepRecord record;
+    long step = 0;
+    int depth = 0;
+    SoakSettings model;
+    SoakSettings saved;
+    bool haveSlit = false;
+    HWND slit = NULL;
+    HWND decoy = NULL;
+    std::string expectedText;
+    std::set<HFONT> fontsSeen;
+    std::set<HBRUSH> brushesSeen;
+    HDC probe = NULL;
+    DialogAnswerer* answerer = nullptr;
+    long commands = 0;
+    long boxes = 0;
+    std::map<std::string, std::pair<long, DWORD>> timeSpent; // count and ms per kind of step
+};
+
+const Soak::StepKind Soak::stepKinds[] = {
+    {"valid command", 220, &Soak::validCommand, true},
+    {"junk command", 80, &Soak::junkCommand, true},
+    {"modal command", 3, &Soak::modalCommand, false},
+    {"reload settings", 6, &Soak::reloadSettings, true},
+    {"save settings", 3, &Soak::saveSettings, true},
+    {"shell show or hide", 15, &Soak::shellShowHide, true},
+    {"host message", 20, &Soak::hostMessage, true},
+    {"style change", 12, &Soak::styleChange, true},
+    {"keys", 35, &Soak::keys, true},
+    {"pointer move", 40, &Soak::pointerMove, true},
+    {"frame mouse move", 30, &Soak::frameMouseMove, true},
+    {"hit test", 40, &Soak::hitTest, true},
+    {"press", 12, &Soak::press, false},
+    {"editor click", 15, &Soak::editorClick, true},
+    {"right release", 10, &Soak::rightRelease, false},
+    {"hide menus", 10, &Soak::hideMenus, true},
+    {"menu pick", 25, &Soak::menuPick, false},
+    {"timer tick", 40, &Soak::timerTick, true},
+    {"save tick", 8, &Soak::saveTick, true},
+    {"display change", 5, &Soak::displayChange, true},
+    {"placement", 12, &Soak::placement, true},
+    {"focus change", 30, &Soak::focusChange, true},
+    {"typing", 120, &Soak::typing, true},
+    {"pump", 25, &Soak::pump, false},
+};
+
+void Soak::SetUp()
+{
+    OwnNoteTest::SetUp();
+    InitializeCriticalSection(&reportLock);
+    decoy = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "soak decoy", WS_POPUP | WS_VISIBLE, 1100, 900, 80, 40,
+                            NULL, NULL, GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(decoy, (HWND)NULL);
+    probe = CreateCompatibleDC(NULL);
+    ASSERT_NE(probe, (HDC)NULL);
+}
+
+void Soak::TearDown()
+{
+    watching = false;
+    SetUnhandledExceptionFilter(NULL);
+    shellHideMenus();
+    OwnNoteTest::TearDown();
+    shellResetStyles();
+    if (slit)
+        shellDestroySlit();
+    DestroyWindow(decoy);
+    DeleteDC(probe);
+    setKeys(false, false, false);
+    pumpMessages();
+}
+
+std::string Soak::where() const
+{
+    char head[160];
+    snprintf(head, sizeof(head), "seed 0x%llX (replay with JOTLET_SOAK_SEED=0x%llX), step %ld; last steps:\n",
+             (unsigned long long)seed, (unsigned long long)seed, step);
+    return head + record.last();
+}
+
+void Soak::log(const std::string& what)
+{
+    record.add(step, (depth ? "  inside a box: " : "") + what);
+}
+
+POINT Soak::randomPoint()
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    RECT window = {};
+    GetWindowRect(note(), &window);
+    POINT point;
+    switch (random.below(4)) {
+    case 0: // anywhere
+        point = {random.below(width), random.below(height)};
+        break;
+    case 1: // inside the note
+        point = {random.between(window.left, window.right - 1), random.between(window.top, window.bottom - 1)};
+        break;
+    case 2: // on a monitor edge, where a tucked note leaves its strip
+        point = random.chance(50) ? POINT{random.chance(50) ? 0 : width - 1, random.below(height)}
+                                  : POINT{random.below(width), random.chance(50) ? 0 : height - 1};
+        break;
+    default: // just around the note's edges
+        point = {random.chance(50) ? window.left + random.between(-3, 3) : window.right + random.between(-3, 3),
+                 random.between(window.top - 3, window.bottom + 3)};
+        break;
+    }
+    return point;
+}
+
+// ---- commands ----
+
+void Soak::sendCommand(const std::string& text, const SoakCommand& command, int number, const std::string& face)
+{
+    int boxesBefore = answerer->count();
+    std::string fileTextBefore = command.name == std::string("ReloadSettings") ? storedText(textPath()) : "";
+    // The shell refuses texts longer than its buffer; sent straight, they
+    // reach the note all the same, as from any other sender.
+    bool throughShell = text.size() < SHELL_BROADCAST_SIZE && random.chance(50);
+    log(std::string(throughShell ? "broadcast" : "send") + " \"" + printable(text.substr(0, 120)) +
+        (text.size() > 120 ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\""));
+    commands++;
+    if (throughShell) {
+        shellBroadcast(text.c_str());
+    } else {
+        EXPECT_EQ(sendBroadcast(note(), text.c_str()), 0) << where();
+    }
+    applyCommand(command, number, face, haveSlit, &model, &saved);
+    const std::string name = command.name;
+    if (command.modal) {
+        boxes++;
+        // The stand-in's error box for EditRC shows only when no program opens the file.
+        if (name == "EditRC")
+            EXPECT_LE(answerer->count() - boxesBefore, 1) << where();
+        else
+            EXPECT_EQ(answerer->count() - boxesBefore, 1) << "one box, answered: " << where();
+    }
+    if (name == "ReloadSettings") {
+        EXPECT_EQ(editorText(), fileTextBefore) << "the reload gives the editor the file's text: " << where();
+        expectedText = editorText();
+    }
+    if (name == "SaveSettings") {
+        EXPECT_EQ(settingsDifferences(model, rcPath()), "") << where();
+        EXPECT_EQ(readFileBytes(textPath()), expectedText + std::string(1, '\0')) << where();
+    }
+}
+
+void Soak::validCommand()
+{
+    const SoakCommand* command;
+    do
+        command = &soakCommands[random.below(soakCommandCount)];
+    while (command->modal || command->name == std::string("ReloadSettings") ||
+           command->name == std::string("SaveSettings"));
+    MadeCommand made = makeCommandText(random, *command);
+    sendCommand(made.text, *command, made.number, made.face);
+}
+
+void Soak::junkCommand()
+{
+    std::string text = makeJunkText(random);
+    log("junk \"" + printable(text.substr(0, 120)) + "\"");
+    EXPECT_EQ(sendBroadcast(note(), text.c_str()), 0) << where();
+}
+
+void Soak::modalCommand()
+{
+    const SoakCommand* command;
+    do
+        command = &soakCommands[random.below(soakCommandCount)];
+    while (!command->modal);
+    MadeCommand made = makeCommandText(random, *command);
+    sendCommand(made.text, *command, 0, "");
+}
+
+void Soak::reloadSettings()
+{
+    sendCommand("@JotletReloadSettings", *findSoakCommand("ReloadSettings"), 0, "");
+}
+
+void Soak::saveSettings()
+{
+    sendCommand("@JotletSaveSettings", *findSoakCommand("SaveSettings"), 0, "");
+}
+
+void Soak::shellShowHide()
+{
+    std::string text = random.chance(50) ? "@BBShowPlugins" : "@BBHidePlugins";
+    if (random.chance(30))
+        for (char& c : text)
+            c = (char)(random.chance(50) ? tolower(c) : toupper(c));
+    log("shell broadcast \"" + text + "\"");
+    shellBroadcast(text.c_str());
+}
+
+// ---- the shell ----
+
+void Soak::hostMessage()
+{
+    bool reconfigure = random.chance(50);
+    log(reconfigure ? "HOST_MSG_RECONFIGURE" : "HOST_MSG_REDRAW");
+    shellSendToRegistered(reconfigure ? HOST_MSG_RECONFIGURE : HOST_MSG_REDRAW, 0, 0);
+}
+
+void Soak::styleChange()
+{
+    ShellStyle style = {};
+    style.fill = random.below(4); // 3 is no fill the shell knows: it paints flat
+    style.colorFrom = (COLORREF)(random.next() & 0xFFFFFF);
+    style.colorTo = (COLORREF)(random.next() & 0xFFFFFF);
+    style.borderColor = (COLORREF)(random.next() & 0xFFFFFF);
+    style.borderWidth = random.between(-2, 12);
+    int index = random.between(1, 6);
+    log("style " + std::to_string(index) + " fill " + std::to_string(style.fill) + " border " +
+        std::to_string(style.borderWidth) + ", then HOST_MSG_REDRAW");
+    EXPECT_TRUE(shellSetStyle(index, style)) << where();
+    shellSendToRegistered(HOST_MSG_REDRAW, 0, 0);
+}
+
+// ---- keys, pointer and mouse ----
+
+void Soak::keys()
+{
+    bool alt = random.chance(25);
+    bool ctrl = random.chance(25);
+    bool left = random.chance(15);
+    log(std::string("keys") + (alt ? " Alt" : "") + (ctrl ? " Ctrl" : "") + (left ? " left-button" : "") +
+        (alt || ctrl || left ? "" : " none"));
+    setKeys(alt, ctrl, left);
+}
+
+void Soak::pointerMove()
+{
+    POINT point = randomPoint();
+    log("pointer to " + std::to_string(point.x) + "," + std::to_string(point.y));
+    SetCursorPos(point.x, point.y);
+}
+
+void Soak::frameMouseMove()
+{
+    POINT point;
+    GetCursorPos(&point);
+    log("WM_NCMOUSEMOVE at " + std::to_string(point.x) + "," + std::to_string(point.y));
+    sendNote(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+void Soak::hitTest()
+{
+    POINT point = randomPoint();
+    bool onEditor = random.chance(40);
+    HWND target = onEditor ? editor() : note();
+    log(std::string("WM_NCHITTEST on the ") + (onEditor ? "editor" : "frame") + " at " + std::to_string(point.x) +
+        "," + std::to_string(point.y));
+    LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+    bool alt = (GetKeyState(VK_MENU) & 0x80) != 0;
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x80) != 0;
+    if (alt && !model.lockPos)
+        EXPECT_EQ(hit, HTBOTTOMRIGHT) << "Alt sizes an unlocked note: " << where();
+    else if (!onEditor || ctrl)
+        EXPECT_EQ(hit, HTCAPTION) << where();
+    else
+        EXPECT_TRUE(hit != HTCAPTION && hit != HTBOTTOMRIGHT) << "the editor's own answer, got " << hit << ": "
+                                                              << where();
+}
+
+// A press where the hit test says, as the system would make it. A press that
+// reaches the default procedure on the frame starts the system's move or size
+// loop, which a timer ends with Escape.
+void Soak::press()
+{
+    POINT point = randomPoint();
+    bool onEditor = random.chance(30);
+    HWND target = onEditor ? editor() : note();
+    LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+    log(std::string("WM_NCLBUTTONDOWN on the ") + (onEditor ? "editor" : "frame") + " at " +
+        std::to_string(point.x) + "," + std::to_string(point.y) + " hit " + std::to_string(hit));
+    // Scroll bars run loops of their own that only a real button release ends.
+    if (hit != HTCAPTION && hit != HTBOTTOMRIGHT && hit != HTCLIENT)
+        return;
+    UINT_PTR escape = SetTimer(NULL, 0, ESCAPE_AFTER_MS, escapeLoop);
+    SendMessageA(target, WM_NCLBUTTONDOWN, hit, MAKELPARAM(point.x, point.y));
+    KillTimer(NULL, escape);
+}
+
+void Soak::editorClick()
+{
+    RECT client = {};
+    GetClientRect(editor(), &client);
+    LPARAM at = MAKELPARAM(random.below(client.right + 1), random.below(client.bottom + 1));
+    log("click in the editor");
+    SendMessageA(editor(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(editor(), WM_LBUTTONUP, 0, at);
+}
+
+void Soak::rightRelease()
+{
+    POINT point;
+    GetCursorPos(&point);
+    bool onEditor = random.chance(30);
+    log(std::string("WM_NCRBUTTONUP on the ") + (onEditor ? "editor" : "frame"));
+    SendMessageA(onEditor ? editor() : note(), WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(point.x, point.y));
+    EXPECT_TRUE(shellMenuIsOpen("JTL_Main")) << "the right button opens the menu: " << where();
+}
+
+void Soak::hideMenus()
+{
+    log("shell hides its menus");
+    shellHideMenus();
+}
+
+// An entry of an open menu, used as a person would: commands clicked (some
+// with Ctrl, which keeps the menus open), numbers and texts typed.
+void Soak::menuPick()
+{
+    std::vector<const char*> open;
+    for (const char* id : menuIds)
+        if (shellMenuIsOpen(id))
+            open.push_back(id);
+    if (open.empty()) {
+        log("menu pick: no menu open");
+        return;
+    }
+    const char* id = open[random.below((int)open.size())];
+    std::vector<std::vector<std::string>> items;
+    for (const std::string& line : split(openMenuSnapshot(id), '\n')) {
+        std::vector<std::string> fields = split(line, '\t');
+        if (fields.size() >= 12 && fields[0] == "item" && fields[3] != "separator")
+            items.push_back(fields);
+    }
+    if (items.empty())
+        return;
+    const std::vector<std::string>& item = items[random.below((int)items.size())];
+    const std::string& kind = item[3];
+    const std::string& title = item[4];
+    const std::string& commandText = item[5];
+    std::string name = commandText.size() > 7 ? split(commandText.substr(7), ' ')[0] : "";
+    const SoakCommand* command = findSoakCommand(name);
+    int boxesBefore = answerer->count();
+    if (kind == "submenu") {
+        log(std::string("menu ") + id + ": open \"" + title + "\"");
+        EXPECT_TRUE(shellMenuPick(id, title.c_str())) << where();
+        return;
+    }
+    ASSERT_NE(command, nullptr) << "a menu entry sends an unknown command " << commandText << ": " << where();
+    commands++;
+    if (kind == "command") {
+        bool keepOpen = random.chance(40);
+        log(std::string("menu ") + id + ": " + (keepOpen ? "Ctrl+" : "") + "click \"" + title + "\" (" +
+            commandText + ")");
+        std::vector<std::string> words = split(commandText, ' ');
+        int number = words.size() > 1 ? atoi(words[1].c_str()) : 0;
+        EXPECT_TRUE(keepOpen ? shellMenuPickKeepOpen(id, title.c_str()) : shellMenuPick(id, title.c_str()))
+            << where();
+        applyCommand(*command, number, "", haveSlit, &model, &saved);
+    } else if (kind == "int") {
+        int low = atoi(item[8].c_str());
+        int high = atoi(item[9].c_str());
+        int value = random.between(low, high);
+        log(std::string("menu ") + id + ": enter " + std::to_string(value) + " in \"" + title + "\"");
+        EXPECT_TRUE(shellMenuEnter(id, title.c_str(), std::to_string(value).c_str())) << where();
+        applyCommand(*command, value, "", haveSlit, &model, &saved);
+    } else if (kind == "string") {
+        static const char* const faces[] = {"Arial", "Tahoma", "Courier New", "No Such Face"};
+        std::string face = faces[random.below(4)];
+        log(std::string("menu ") + id + ": enter \"" + face + "\" in \"" + title + "\"");
+        EXPECT_TRUE(shellMenuEnter(id, title.c_str(), face.c_str())) << where();
+        applyCommand(*command, 0, face, haveSlit, &model, &saved);
+    }
+    if (command->modal) {
+        boxes++;
+        EXPECT_LE(answerer->count() - boxesBefore, 1) << where();
+    }
+    if (name == "ReloadSettings")
+        expectedText = editorText();
+}
+
+// ---- timers, display, placement, focus ----
+
+void Soak::timerTick()
+{
+    static const UINT_PTR ids[] = {1, 1, 1, 0, 3, 0xFFFF};
+    UINT_PTR id = ids[random.below(6)];
+    log("WM_TIMER " + std::to_string(id));
+    sendNote(WM_TIMER, id, 0);
+}
+
+void Soak::saveTick()
+{
+    log("WM_TIMER 2 (autosave)");
+    sendNote(WM_TIMER, 2, 0);
+    EXPECT_EQ(readFileBytes(textPath()), expectedText + std::string(1, '\0'))
+        << "an autosave writes the editor's text and one zero: " << where();
+}
+
+void Soak::displayChange()
+{
+    log("WM_DISPLAYCHANGE");
+    sendNote(WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+}
+
+// Where a drag would leave a floating note: anywhere, or against an edge,
+// which is where auto-hide may tuck it away.
+void Soak::placement()
+{
+    if (GetParent(note()) || model.lockPos) {
+        log("placement: the note is docked or locked");
+        return;
+    }
+    RECT window = {};
+    GetWindowRect(note(), &window);
+    int width = window.right - window.left;
+    int height = window.bottom - window.top;
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int x = random.chance(40) ? (random.chance(50) ? 0 : screenWidth - width) : random.between(0, screenWidth - 50);
+    int y = random.chance(40) ? (random.chance(50) ? 0 : screenHeight - height) : random.between(0, screenHeight - 50);
+    log("drag ends at " + std::to_string(x) + "," + std::to_string(y));
+    SetWindowPos(note(), NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    sendNote(WM_EXITSIZEMOVE);
+}
+
+void Soak::focusChange()
+{
+    int choice = random.below(5);
+    HWND target = choice < 2 ? editor() : choice < 4 ? decoy : note();
+    log(std::string("focus to the ") + (choice < 2 ? "editor" : choice < 4 ? "test's window" : "note"));
+    SetFocus(target);
+}
+
+void Soak::typing()
+{
+    HWND edit = editor();
+    if (expectedText.size() > TEXT_KEPT_SHORT) {
+        log("select all and clear");
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SendMessageA(edit, WM_CLEAR, 0, 0);
+        expectedText = editorText();
+        return;
+    }
+    if (random.chance(30)) {
+        int at = random.below((int)expectedText.size() + 1);
+        SendMessageA(edit, EM_SETSEL, at, at + (random.chance(20) ? random.below(10) : 0));
+    }
+    std::string typed;
+    for (int n = random.between(1, 12); n > 0; n--) {
+        int kind = random.below(100);
+        char c = kind < 70 ? (char)random.between(0x20, 0x7E)
+                 : kind < 80 ? '\r'
+                 : kind < 88 ? '\b'
+                 : kind < 93 ? '\t'
+                             : (char)random.between(0xA0, 0xFF);
+        typed += c;
+        SendMessageA(edit, WM_CHAR, (unsigned char)c, 1);
+    }
+    log("type \"" + printable(typed) + "\"");
+    expectedText = editorText();
+}
+
+void Soak::pump()
+{
+    int ms = random.chance(85) ? 0 : random.between(10, 400);
+    log("pump " + std::to_string(ms) + " ms");
+    if (ms)
+        pumpFor(ms);
+    else
+        pumpMessages();
+}
+
+// ---- running ----
+
+void Soak::stepsInsideBox(HWND, void* context)
+{
+    Soak* self = (Soak*)context;
+    if (self->depth > 0 || self->stopping())
+        return;
+    self->depth++;
+    for (int n = self->random.below(4); n > 0; n--)
+        self->runOneStep(true);
+    self->depth--;
+}
+
+void Soak::runOneStep(bool nestedOnly)
+{
+    int total = 0;
+    for (const StepKind& kind : stepKinds)
+        total += nestedOnly && !kind.nestable ? 0 : kind.weight;
+    int pick = random.below(total);
+    for (const StepKind& kind : stepKinds) {
+        if (nestedOnly && !kind.nestable)
+            continue;
+        if (pick < kind.weight) {
+            DWORD started = GetTickCount();
+            (this->*kind.run)();
+            std::pair<long, DWORD>& spent = timeSpent[kind.name];
+            spent.first++;
+            spent.second += GetTickCount() - started;
+            break;
+        }
+        pick -= kind.weight;
+    }
+    if (!nestedOnly)
+        pumpMessages();
+    checkAfterStep();
+}
+
+void Soak::lookAtObjects()
+{
+    HFONT font = (HFONT)SendMessageA(editor(), WM_GETFONT, 0, 0);
+    HBRUSH brush = (HBRUSH)SendMessageA(note(), WM_CTLCOLOREDIT, (WPARAM)probe, (LPARAM)editor());
+    EXPECT_EQ(GetObjectType(font), (DWORD)OBJ_FONT) << "the editor's font is alive: " << where();
+    EXPECT_EQ(GetObjectType(brush), (DWORD)OBJ_BRUSH) << "the note's brush is alive: " << where();
+    fontsSeen.insert(font);
+    brushesSeen.insert(brush);
+}
+
+void Soak::checkAfterStep()
+{
+    HWND window = note();
+    ASSERT_TRUE(window && IsWindow(window)) << "the note is gone: " << where();
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_MS, &answer), 0)
+        << "the note does not answer: " << where();
+    int editors = 0;
+    for (HWND child = FindWindowExA(window, NULL, "Edit", NULL); child; child = FindWindowExA(window, child, "Edit", NULL))
+        editors++;
+    ASSERT_EQ(editors, 1) << where();
+    EXPECT_EQ(editorText(), expectedText) << "only typing and a reload change the text: " << where();
+    EXPECT_EQ(shellLiveMenuCount(), MENU_TREE_SIZE) << "one menu tree, the last one built: " << where();
+    EXPECT_TRUE(shellIsRegistered(window, HOST_MSG_BROADCAST)) << where();
+    lookAtObjects();
+    if (depth == 0)
+        publish(where());
+}
+
+void Soak::begin()
+{
+    seed = envNumber("JOTLET_SOAK_SEED", DEFAULT_SEED);
+    random = SoakRandom(seed);
+    // The start varies with the seed: docked or floating, with or without a
+    // slit, against an edge with auto-hide, autosave running every second.
+    haveSlit = random.chance(75);
+    model.inSlit = haveSlit && random.chance(30);
+    model.autoHide = random.chance(40);
+    model.autoSave = random.chance(40);
+    model.saveInterval = model.autoSave ? random.between(1, 3) : 120;
+    model.wordWrap = random.chance(50);
+    model.showScroll = random.chance(30);
+    saved = model;
+    int x = random.chance(50) ? 0 : 200;
+    ASSERT_TRUE(writeFileBytes(rcPath(), settingsFileText(model, x, 150, 160, 110)));
+    ASSERT_TRUE(writeFileBytes(textPath(), std::string("first line\r\nsecond line") + '\0'));
+    if (haveSlit) {
+        slit = shellCreateSlit();
+        ASSERT_NE(slit, (HWND)NULL);
+        ASSERT_EQ(startInSlit(slit), 0);
+    } else {
+        ASSERT_EQ(start(), 0);
+    }
+    ASSERT_NE(note(), (HWND)NULL);
+    ASSERT_NE(editor(), (HWND)NULL);
+    expectedText = editorText();
+    ASSERT_EQ(expectedText, "first line\r\nsecond line");
+    printf("Soak: seed 0x%llX, %s\n", (unsigned long long)seed,
+           haveSlit ? (model.inSlit ? "docked in the slit" : "floating, with a slit") : "floating, no slit");
+}
+
+void Soak::runSteps(long steps, int seconds)
+{
+    DialogAnswerer boxAnswerer(IDCANCEL);
+    boxAnswerer.setBeforePress(stepsInsideBox, this);
+    answerer = &boxAnswerer;
+    SetUnhandledExceptionFilter(reportCrash);
+    publish(where());
+    watching = true;
+    HANDLE watcher = CreateThread(NULL, 0, watchForHang, NULL, 0, NULL);
+    DWORD started = GetTickCount();
+    for (step = 1; step <= steps && !stopping(); step++) {
+        if (GetTickCount() - started > (DWORD)seconds * 1000)
+            break;
+        runOneStep(false);
+    }
+    step--;
+    watching = false;
+    if (watcher) {
+        WaitForSingleObject(watcher, 5000);
+        CloseHandle(watcher);
+    }
+    shellHideMenus();
+    pumpMessages();
+    answerer = nullptr;
+    printf("Soak: %ld steps (%ld commands, %ld boxes answered) in %.1f s\n", step, commands, boxes,
+           (GetTickCount() - started) / 1000.0);
+    for (const auto& spent : timeSpent)
+        printf("  %-20s %6ld steps %7.1f s\n", spent.first.c_str(), spent.second.first, spent.second.second / 1000.0);
+}
+
+void Soak::finish()
+{
+    HWND shell = GetBBWnd();
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(shell && IsWindow(shell)) << where();
+    ASSERT_NE(SendMessageTimeoutA(shell, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_MS, &answer), 0) << where();
+    ASSERT_NE(SendMessageTimeoutA(note(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_MS, &answer), 0) << where();
+
+    // Of all the fonts and brushes the note ever handed out, only the two it
+    // holds now are alive.
+    lookAtObjects();
+    HFONT font = (HFONT)SendMessageA(editor(), WM_GETFONT, 0, 0);
+    HBRUSH brush = (HBRUSH)SendMessageA(note(), WM_CTLCOLOREDIT, (WPARAM)probe, (LPARAM)editor());
+    int alive = 0;
+    for (HFONT seen : fontsSeen)
+        alive += seen != font && GetObjectType(seen) != 0;
+    for (HBRUSH seen : brushesSeen)
+        alive += seen != brush && GetObjectType(seen) != 0;
+    EXPECT_EQ(alive, 0) << "earlier fonts and brushes still alive, of " << fontsSeen.size() << " fonts and "
+                        << brushesSeen.size() << " brushes seen: " << where();
+    DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+
+    std::string text = editorText();
+    EXPECT_EQ(text, expectedText) << where();
+    EXPECT_NE(stop(), 0) << "endPlugin unregisters the class: " << where();
+    EXPECT_EQ(findOwnNote(), (HWND)NULL) << where();
+    EXPECT_EQ(readFileBytes(textPath()), text + std::string(1, '\0')) << "the whole text and one zero: " << where();
+    EXPECT_EQ(settingsDifferences(model, rcPath()), "") << "shutdown writes what the commands set: " << where();
+    EXPECT_EQ(shellLiveMenuCount(), 0) << where();
+    alive = 0;
+    for (HFONT seen : fontsSeen)
+        alive += GetObjectType(seen) != 0;
+    for (HBRUSH seen : brushesSeen)
+        alive += GetObjectType(seen) != 0;
+    EXPECT_EQ(alive, 0) << "fonts and brushes alive after endPlugin: " << where();
+    // Wine answers 0 here; on Windows the count must have gone down.
+    DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (gdiBefore)
+        EXPECT_LT(gdiAfter, gdiBefore) << where();
+
+    // What shutdown wrote is what a new start reads: a second run that does
+    // nothing writes the same files again, byte for byte.
+    std::string settingsWritten = readFileBytes(rcPath());
+    std::string textWritten = readFileBytes(textPath());
+    ASSERT_EQ(haveSlit ? startInSlit(slit) : start(), 0) << where();
+    ASSERT_NE(note(), (HWND)NULL);
+    EXPECT_EQ(editorText(), text) << where();
+    pumpFor(400); // the auto-hide decision of the new start
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(rcPath()), settingsWritten) << "settings differ after a second start and stop: "
+                                                          << where();
+    EXPECT_EQ(readFileBytes(textPath()), textWritten) << where();
+}
+
+TEST_F(Soak, RandomStepsLeaveTheNoteWholeAndShutdownWritesItsState)
+{
+    long steps = (long)envNumber("JOTLET_SOAK_STEPS", DEFAULT_STEPS);
+    int seconds = (int)envNumber("JOTLET_SOAK_SECONDS", DEFAULT_SECONDS);
+    begin();
+    ASSERT_FALSE(HasFailure());
+    runSteps(steps, seconds);
+    if (HasFailure())
+        printf("Soak failed at %s\n", where().c_str());
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GT(step, 0);
+    finish();
+    if (HasFailure())
+        printf("Soak failed at the end: %s\n", where().c_str());
+}
+
+} // namespace
