@@ -35,7 +35,8 @@ session='
   build=$1
   shift
   # The suites run one at a time: they share one display, and the pointer,
-  # the focus and the foreground window are the display's, not a program's.
+  # the focus and the foreground window belong to the display, not to one
+  # program.
   # timeout puts ctest and everything it starts in a process group of its
   # own, so that running out of time ends them all; an interrupt therefore
   # has to be passed on to that group by hand.
