@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test under Wine on a
-# virtual display. Extra arguments go to ctest (for example -R artifact).
-# Exits with ctest's status; never waits for ever: every test has a time
+# virtual display, then fuzzes the command-text and settings-file readers for
+# a bounded time. Extra arguments go to ctest (for example -R artifact).
+# Exits non-zero when ctest or the fuzzing failed; never waits for ever: every test has a time
 # limit, the whole run has one, and Wine and the display are torn down on
 # every path.
 set -euo pipefail
