@@ -58,6 +58,15 @@ static const char* boolText(bool value)
     return value ? "true" : "false";
 }
 
+SoakSettings asReadBack(const SoakSettings& s)
+{
+    SoakSettings read = s;
+    const char* blanks = " \t\r";
+    size_t first = read.font.find_first_not_of(blanks);
+    read.font = first == std::string::npos ? "" : read.font.substr(first, read.font.find_last_not_of(blanks) - first + 1);
+    return read;
+}
+
 std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int height)
 {
     std::string text;
@@ -194,7 +203,7 @@ void applyCommand(const SoakCommand& command, int number, const std::string& tex
     else if (name == "AutoSave")
         model->autoSave = !model->autoSave;
     else if (name == "ReloadSettings")
-        *model = *saved;
+        *model = asReadBack(*saved);
     else if (name == "SaveSettings")
         *saved = *model;
 }

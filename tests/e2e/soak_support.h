@@ -63,6 +63,10 @@ struct SoakSettings {
     COLORREF backColor = RGB(255, 255, 255);
     std::string font = "Tahoma";
 };
+// The settings as a read gives them back: the shell writes a value as it is
+// but trims blanks around it when reading, so a face name loses its leading
+// and trailing ones on the way through the file.
+SoakSettings asReadBack(const SoakSettings& s);
 // "key: value" lines of a complete settings file with this position and size.
 std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int height);
 // Differences between the model and a settings file, one "key: file, model"

@@ -9,7 +9,8 @@
 // left behind, and a second start and stop writes the same files again.
 //
 // JOTLET_SOAK_SEED (decimal or 0x hex) replays a run; JOTLET_SOAK_STEPS and
-// JOTLET_SOAK_SECONDS bound it (default 60 s). A failure prints the seed, the
+// JOTLET_SOAK_SECONDS bound it (default 60 s); JOTLET_SOAK_KINDS, a comma-
+// separated list of step names ("valid command,typing"), keeps only those. A failure prints the seed, the
 // step and the last steps. Timers run in real time, so a replay repeats the
 // same steps but not always the same timer ticks between them.
 #include "harness.h"
@@ -35,6 +36,7 @@ const long DEFAULT_STEPS = 200000;
 const int DEFAULT_SECONDS = 60;
 const int MENU_TREE_SIZE = 6;      // JTL_Main and its five submenus
 const int TEXT_KEPT_SHORT = 3000;  // typing clears the editor beyond this
+const int TEXT_LONGEST = 32766;    // the longest text that survives a save and a load whole
 const DWORD ANSWER_MS = 5000;      // for WM_NULL to the note and the shell
 const DWORD HANG_MS = 60000;       // no step finished for this long: report and end
 const int ESCAPE_AFTER_MS = 40;
@@ -156,6 +158,10 @@ protected:
     void placement();
     void focusChange();
     void typing();
+    void bigPaste();
+    void editSettingsFile();
+    void editTextFile();
+    void restart();
     void pump();
 
     typedef void (Soak::*Step)();
@@ -167,6 +173,8 @@ protected:
     };
     static const StepKind stepKinds[];
     void runOneStep(bool nestedOnly);
+    bool allowed(const StepKind& kind, bool nestedOnly) const;
+    std::set<std::string> onlyKinds;
     static void stepsInsideBox(HWND dialog, void* self);
 
     // ---- the model and the checks ----
@@ -222,6 +230,10 @@ const Soak::StepKind Soak::stepKinds[] = {
     {"placement", 12, &Soak::placement, true},
     {"focus change", 30, &Soak::focusChange, true},
     {"typing", 120, &Soak::typing, true},
+    {"big paste", 3, &Soak::bigPaste, true},
+    {"edit settings file", 4, &Soak::editSettingsFile, true},
+    {"edit text file", 3, &Soak::editTextFile, true},
+    {"restart", 3, &Soak::restart, false},
     {"pump", 25, &Soak::pump, false},
 };
 
@@ -638,6 +650,138 @@ void Soak::typing()
     expectedText = editorText();
 }
 
+// A block pasted over the selection that brings the text close to, or
+// exactly to, the longest a save keeps whole.
+void Soak::bigPaste()
+{
+    HWND edit = editor();
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    int length = random.chance(30) ? TEXT_LONGEST : random.between(20000, TEXT_LONGEST);
+    std::string block;
+    while ((int)block.size() < length)
+        block += "paste " + std::to_string(block.size()) + (random.chance(50) ? "\r\n" : " ");
+    block.resize(length);
+    log("paste " + std::to_string(length) + " bytes over everything");
+    // WM_SETTEXT, as the note's own load does: the editor's typing limit
+    // does not apply to it.
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)block.c_str());
+    expectedText = editorText();
+}
+
+// The user edits jotlet.rc by hand: other values, keys left out, or the file
+// deleted. A reload then reads it (a deleted file reads as a first run).
+void Soak::editSettingsFile()
+{
+    SoakSettings edited = model;
+    static const char* const faces[] = {"Arial", "Tahoma", "Courier New", "Verdana"};
+    edited.edgeSize = random.between(0, 12);
+    edited.fontHeight = random.between(6, 30);
+    edited.alpha = random.between(0, 255);
+    edited.styleType = random.between(1, 6);
+    edited.saveInterval = random.between(1, 600);
+    edited.transparency = random.chance(50);
+    edited.showBorder = random.chance(50);
+    edited.autoHide = random.chance(40);
+    edited.lockPos = random.chance(20);
+    edited.fontColor = (COLORREF)(random.next() & 0xFFFFFF);
+    edited.backColor = (COLORREF)(random.next() & 0xFFFFFF);
+    edited.font = faces[random.below(4)];
+    int x = random.chance(30) ? 0 : random.between(0, 1100);
+    int y = random.between(0, 900);
+    std::string text = settingsFileText(edited, x, y, random.between(60, 400), random.between(40, 300));
+    int choice = random.below(10);
+    if (choice == 0) {
+        log("delete jotlet.rc");
+        DeleteFileA(rcPath().c_str());
+        EXPECT_FALSE(fileExists(rcPath())) << where();
+        saved = SoakSettings();
+        return;
+    }
+    if (choice <= 2) {
+        // Keys left out read as their defaults.
+        std::vector<std::string> lines = split(text, '\n');
+        std::string kept;
+        SoakSettings defaults;
+        int dropped = 0;
+        for (const std::string& line : lines) {
+            if (line.empty())
+                continue;
+            if (random.chance(30)) {
+                dropped++;
+                std::string key = line.substr(0, line.find(' '));
+                if (key == "jotlet.fontHeight:") edited.fontHeight = defaults.fontHeight;
+                else if (key == "jotlet.edgeSize:") edited.edgeSize = defaults.edgeSize;
+                else if (key == "jotlet.alpha:") edited.alpha = defaults.alpha;
+                else if (key == "jotlet.styleType:") edited.styleType = defaults.styleType;
+                else if (key == "jotlet.saveInterval(sec):") edited.saveInterval = defaults.saveInterval;
+                else if (key == "jotlet.alwaysontop:") edited.alwaysontop = defaults.alwaysontop;
+                else if (key == "jotlet.transparency:") edited.transparency = defaults.transparency;
+                else if (key == "jotlet.snapWindow:") edited.snapWindow = defaults.snapWindow;
+                else if (key == "jotlet.pluginToggle:") edited.pluginToggle = defaults.pluginToggle;
+                else if (key == "jotlet.inSlit:") edited.inSlit = defaults.inSlit;
+                else if (key == "jotlet.showBorder:") edited.showBorder = defaults.showBorder;
+                else if (key == "jotlet.showScroll:") edited.showScroll = defaults.showScroll;
+                else if (key == "jotlet.lockPos:") edited.lockPos = defaults.lockPos;
+                else if (key == "jotlet.wordWrap:") edited.wordWrap = defaults.wordWrap;
+                else if (key == "jotlet.autoHide:") edited.autoHide = defaults.autoHide;
+                else if (key == "jotlet.autoSave:") edited.autoSave = defaults.autoSave;
+                else if (key == "jotlet.fontColor:") edited.fontColor = defaults.fontColor;
+                else if (key == "jotlet.backColor:") edited.backColor = defaults.backColor;
+                else if (key == "jotlet.font:") edited.font = defaults.font;
+                continue;
+            }
+            kept += line + "\n";
+        }
+        text = kept;
+        log("hand-edited jotlet.rc, " + std::to_string(dropped) + " keys left out");
+    } else {
+        log("hand-edited jotlet.rc at " + std::to_string(x) + "," + std::to_string(y));
+    }
+    EXPECT_TRUE(writeFileBytes(rcPath(), text)) << where();
+    saved = edited;
+}
+
+// The user edits jotlet.txt with another program: with or without the
+// trailing zero, or with a zero inside, which ends the text.
+void Soak::editTextFile()
+{
+    std::string text = "edited by hand " + std::to_string(step) + "\r\n";
+    for (int n = random.below(40); n > 0; n--)
+        text += (char)random.between(0x20, 0x7E);
+    int form = random.below(3);
+    if (form == 1)
+        text += '\0';
+    else if (form == 2)
+        text += std::string(1, '\0') + "after the zero";
+    log(std::string("hand-edited jotlet.txt") + (form == 0 ? " without a zero" : form == 1 ? "" : " with a zero inside"));
+    EXPECT_TRUE(writeFileBytes(textPath(), text)) << where();
+}
+
+// The shell stops the plugin and starts it again, with menus perhaps still
+// open: endPlugin writes what the note holds, and the new note reads it.
+void Soak::restart()
+{
+    log(std::string("restart: endPlugin, then begin") + (haveSlit ? "SlitPlugin" : "Plugin") +
+        (shellOpenMenuCount() ? " (a menu is open)" : ""));
+    std::string text = editorText();
+    EXPECT_NE(stop(), 0) << where();
+    EXPECT_EQ(readFileBytes(textPath()), text + std::string(1, '\0')) << "endPlugin writes the whole text: " << where();
+    EXPECT_EQ(settingsDifferences(model, rcPath()), "") << "endPlugin writes the settings: " << where();
+    EXPECT_EQ(shellLiveMenuCount(), 0) << where();
+    saved = model;
+    model = asReadBack(model);
+    int alive = 0;
+    for (HFONT seen : fontsSeen)
+        alive += GetObjectType(seen) != 0;
+    for (HBRUSH seen : brushesSeen)
+        alive += GetObjectType(seen) != 0;
+    EXPECT_EQ(alive, 0) << "fonts and brushes alive after endPlugin: " << where();
+    ASSERT_EQ(haveSlit ? startInSlit(slit) : start(), 0) << where();
+    ASSERT_NE(note(), (HWND)NULL) << where();
+    EXPECT_EQ(editorText(), text) << where();
+    expectedText = editorText();
+}
+
 void Soak::pump()
 {
     int ms = random.chance(85) ? 0 : random.between(10, 400);
@@ -661,14 +805,21 @@ void Soak::stepsInsideBox(HWND, void* context)
     self->depth--;
 }
 
+bool Soak::allowed(const StepKind& kind, bool nestedOnly) const
+{
+    return (!nestedOnly || kind.nestable) && (onlyKinds.empty() || onlyKinds.count(kind.name));
+}
+
 void Soak::runOneStep(bool nestedOnly)
 {
     int total = 0;
     for (const StepKind& kind : stepKinds)
-        total += nestedOnly && !kind.nestable ? 0 : kind.weight;
+        total += allowed(kind, nestedOnly) ? kind.weight : 0;
+    if (total == 0)
+        return;
     int pick = random.below(total);
     for (const StepKind& kind : stepKinds) {
-        if (nestedOnly && !kind.nestable)
+        if (!allowed(kind, nestedOnly))
             continue;
         if (pick < kind.weight) {
             DWORD started = GetTickCount();
@@ -717,6 +868,14 @@ void Soak::checkAfterStep()
 void Soak::begin()
 {
     seed = envNumber("JOTLET_SOAK_SEED", DEFAULT_SEED);
+    const char* kinds = getenv("JOTLET_SOAK_KINDS");
+    for (const std::string& name : split(kinds ? kinds : "", ','))
+        if (!name.empty())
+            onlyKinds.insert(name);
+    int known = 0;
+    for (const StepKind& kind : stepKinds)
+        known += onlyKinds.count(kind.name) ? 1 : 0;
+    ASSERT_EQ(known, (int)onlyKinds.size()) << "JOTLET_SOAK_KINDS names a step that does not exist: " << kinds;
     random = SoakRandom(seed);
     // The start varies with the seed: docked or floating, with or without a
     // slit, against an edge with auto-hide, autosave running every second.
