@@ -1,0 +1,118 @@
+#!/bin/sh
+# Runs the e2e program's disk-fault suites against a small file system of
+# their own, the only honest way to get a full disk or a read-only folder:
+# under Wine a read-only attribute on a folder stops nothing, and root ignores
+# Unix permissions.
+#
+#   full      a 256 KiB tmpfs holding jotlet.dll; the DiskFull tests store
+#             their files there and fill the rest themselves.
+#   readonly  a tmpfs holding stored/ (jotlet.dll, jotlet.rc, jotlet.txt) and
+#             bare/ (jotlet.dll alone), remounted read-only.
+#
+# The folder goes to the tests in JOTLET_DISK_FULL_FOLDER or
+# JOTLET_READ_ONLY_FOLDER (a Linux path). It is unmounted on every path.
+# When no file system can be mounted here (not root, no permission), the
+# reason is printed and the exit status is 77, which ctest reports as skipped.
+# A run in which the suite was skipped or ran no test fails.
+#
+# Usage: run-disk-faults.sh full|readonly WORKDIR DLL PREFIX PROGRAM [ARGS...]
+#   PREFIX is the Wine prefix to run in (the build's own).
+set -u
+mode="$1"; work="$2"; dll="$3"; prefix="$4"; shift 4
+skipped=77
+
+case "$mode" in
+  full) variable=JOTLET_DISK_FULL_FOLDER ;;
+  readonly) variable=JOTLET_READ_ONLY_FOLDER ;;
+  *) echo "run-disk-faults: unknown mode '$mode'" >&2; exit 2 ;;
+esac
+[ -f "$dll" ] || { echo "run-disk-faults: no library at $dll" >&2; exit 2; }
+
+mkdir -p "$work" || exit 2
+# A run killed from outside (a time limit) could not unmount its folder.
+for stale in "$work/$mode".*; do
+  [ -d "$stale" ] || continue
+  if mountpoint -q "$stale"; then
+    umount "$stale" 2>/dev/null || umount -l "$stale"
+  fi
+  rmdir "$stale" 2>/dev/null
+done
+mnt=$(mktemp -d "$work/$mode.XXXXXX") || exit 2
+log="$mnt.log"
+mounted=no
+cleanup() {
+  if [ "$mounted" = yes ]; then
+    # A process that still holds a file there must not keep the mount alive.
+    umount "$mnt" 2>/dev/null || umount -l "$mnt" ||
+      echo "run-disk-faults: could not unmount $mnt" >&2
+  fi
+  rmdir "$mnt" 2>/dev/null
+  rm -f "$log"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+if ! out=$(mount -t tmpfs -o size=256k,mode=0755 tmpfs "$mnt" 2>&1); then
+  echo "run-disk-faults: SKIPPED: cannot mount a tmpfs here (user $(id -un)): $out" >&2
+  exit $skipped
+fi
+mounted=yes
+
+crlf() { printf '%s\r\n' "$@"; }
+case "$mode" in
+  full)
+    cp "$dll" "$mnt/jotlet.dll" || exit 2
+    ;;
+  readonly)
+    mkdir "$mnt/stored" "$mnt/bare" || exit 2
+    cp "$dll" "$mnt/stored/jotlet.dll" && cp "$dll" "$mnt/bare/jotlet.dll" || exit 2
+    # Values unlike the defaults, so that a note started on its defaults
+    # cannot pass for one that read them.
+    crlf '! stored before the folder became read-only' 'jotlet.x: 140' 'jotlet.y: 90' \
+         'jotlet.width: 210' 'jotlet.height: 130' 'jotlet.edgeSize: 7' \
+         'jotlet.autoSave: true' 'jotlet.saveInterval(sec): 1' 'jotlet.font: Courier New' \
+         > "$mnt/stored/jotlet.rc" || exit 2
+    { crlf 'stored memo, first line' '	second line, indented'; printf 'no zero at the end'; } \
+      > "$mnt/stored/jotlet.txt" || exit 2
+    if ! out=$(mount -o remount,ro "$mnt" 2>&1); then
+      echo "run-disk-faults: SKIPPED: cannot remount the tmpfs read-only: $out" >&2
+      exit $skipped
+    fi
+    if touch "$mnt/stored/probe" 2>/dev/null; then
+      echo "run-disk-faults: the remounted folder still takes new files" >&2
+      exit 1
+    fi
+    ;;
+esac
+
+export "$variable=$mnt"
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+status=0
+if [ -n "${DISPLAY:-}" ]; then
+  wine "$@" </dev/null >"$log" 2>&1 || status=$?
+else
+  # On a display of our own; Wine's background services must not inherit
+  # the test's output, hence the persistent wineserver and a warm-up first.
+  here=$(cd "$(dirname "$0")" && pwd)
+  sh "$here/../../cmake/make-wineprefix.sh" "$prefix" || exit 2
+  xvfb-run -n 173 -a -s "-screen 0 1280x1024x24" sh -c '
+    wineserver -p >/dev/null 2>&1 </dev/null
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    status=0
+    wine "$@" </dev/null || status=$?
+    wineserver -k
+    exit $status' sh "$@" </dev/null >"$log" 2>&1 || status=$?
+fi
+cat "$log"
+if [ $status -eq 0 ]; then
+  if grep -q '^\[  SKIPPED \]' "$log"; then
+    echo "run-disk-faults: a test was skipped although its folder was prepared" >&2
+    status=1
+  elif ! grep -q '^\[  PASSED  \] [1-9]' "$log"; then
+    echo "run-disk-faults: no test ran" >&2
+    status=1
+  fi
+fi
+exit $status
