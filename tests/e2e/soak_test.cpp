@@ -10,7 +10,8 @@
 //
 // JOTLET_SOAK_SEED (decimal or 0x hex) replays a run; JOTLET_SOAK_STEPS and
 // JOTLET_SOAK_SECONDS bound it (default 60 s); JOTLET_SOAK_KINDS, a comma-
-// separated list of step names ("valid command,typing"), keeps only those. A failure prints the seed, the
+// separated list of step names ("valid command,typing"), keeps only those
+// (steps taken while a box is open are drawn from all that may run there). A failure prints the seed, the
 // step and the last steps. Timers run in real time, so a replay repeats the
 // same steps but not always the same timer ticks between them.
 #include "harness.h"
@@ -807,7 +808,9 @@ void Soak::stepsInsideBox(HWND, void* context)
 
 bool Soak::allowed(const StepKind& kind, bool nestedOnly) const
 {
-    return (!nestedOnly || kind.nestable) && (onlyKinds.empty() || onlyKinds.count(kind.name));
+    if (nestedOnly)
+        return kind.nestable;
+    return onlyKinds.empty() || onlyKinds.count(kind.name);
 }
 
 void Soak::runOneStep(bool nestedOnly)
