@@ -67,6 +67,41 @@ SoakSettings asReadBack(const SoakSettings& s)
     return read;
 }
 
+struct KeyDefault {
+    const char* key;
+    void (*reset)(SoakSettings* s, const SoakSettings& d);
+};
+
+static const KeyDefault keyDefaults[] = {
+    {"jotlet.edgeSize:", [](SoakSettings* s, const SoakSettings& d) { s->edgeSize = d.edgeSize; }},
+    {"jotlet.fontHeight:", [](SoakSettings* s, const SoakSettings& d) { s->fontHeight = d.fontHeight; }},
+    {"jotlet.alpha:", [](SoakSettings* s, const SoakSettings& d) { s->alpha = d.alpha; }},
+    {"jotlet.styleType:", [](SoakSettings* s, const SoakSettings& d) { s->styleType = d.styleType; }},
+    {"jotlet.saveInterval(sec):", [](SoakSettings* s, const SoakSettings& d) { s->saveInterval = d.saveInterval; }},
+    {"jotlet.alwaysontop:", [](SoakSettings* s, const SoakSettings& d) { s->alwaysontop = d.alwaysontop; }},
+    {"jotlet.transparency:", [](SoakSettings* s, const SoakSettings& d) { s->transparency = d.transparency; }},
+    {"jotlet.snapWindow:", [](SoakSettings* s, const SoakSettings& d) { s->snapWindow = d.snapWindow; }},
+    {"jotlet.pluginToggle:", [](SoakSettings* s, const SoakSettings& d) { s->pluginToggle = d.pluginToggle; }},
+    {"jotlet.inSlit:", [](SoakSettings* s, const SoakSettings& d) { s->inSlit = d.inSlit; }},
+    {"jotlet.showBorder:", [](SoakSettings* s, const SoakSettings& d) { s->showBorder = d.showBorder; }},
+    {"jotlet.showScroll:", [](SoakSettings* s, const SoakSettings& d) { s->showScroll = d.showScroll; }},
+    {"jotlet.lockPos:", [](SoakSettings* s, const SoakSettings& d) { s->lockPos = d.lockPos; }},
+    {"jotlet.wordWrap:", [](SoakSettings* s, const SoakSettings& d) { s->wordWrap = d.wordWrap; }},
+    {"jotlet.autoHide:", [](SoakSettings* s, const SoakSettings& d) { s->autoHide = d.autoHide; }},
+    {"jotlet.autoSave:", [](SoakSettings* s, const SoakSettings& d) { s->autoSave = d.autoSave; }},
+    {"jotlet.fontColor:", [](SoakSettings* s, const SoakSettings& d) { s->fontColor = d.fontColor; }},
+    {"jotlet.backColor:", [](SoakSettings* s, const SoakSettings& d) { s->backColor = d.backColor; }},
+    {"jotlet.font:", [](SoakSettings* s, const SoakSettings& d) { s->font = d.font; }},
+};
+
+void resetToDefault(SoakSettings* s, const std::string& key)
+{
+    const SoakSettings defaults;
+    for (const KeyDefault& entry : keyDefaults)
+        if (key == entry.key)
+            entry.reset(s, defaults);
+}
+
 std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int height)
 {
     std::string text;

@@ -67,6 +67,9 @@ struct SoakSettings {
 // but trims blanks around it when reading, so a face name loses its leading
 // and trailing ones on the way through the file.
 SoakSettings asReadBack(const SoakSettings& s);
+// Puts the field of this settings key ("jotlet.alpha:") back to its default,
+// as reading a file without that key gives it.
+void resetToDefault(SoakSettings* s, const std::string& key);
 // "key: value" lines of a complete settings file with this position and size.
 std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int height);
 // Differences between the model and a settings file, one "key: file, model"
