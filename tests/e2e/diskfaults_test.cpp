@@ -421,87 +421,6 @@ TEST_F(ReadOnlyFolder, FirstStartInABareFolderRunsOnDefaultsAndCreatesNothing)
 // made, filled and read here with the wide calls, and the library is loaded
 // from there with LoadLibraryW; the shell then finds it by its name.
 
-std::wstring wide(const std::string& ascii)
-{
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-bool writeWide(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
-
-std::string readWide(const std::string& path, bool* exists = nullptr)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (exists)
-        *exists = file != INVALID_HANDLE_VALUE;
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, NULL) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-bool existsWide(const std::string& path)
-{
-    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Names of the files (not folders) in folder.
-std::vector<std::string> filesInWide(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(wide(folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        std::string name;
-        for (const wchar_t* c = found.cFileName; *c; c++)
-            name += (char)*c;
-        names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return sorted(names);
-}
-
-// Removes folder (ending in a backslash) with everything in it.
-void removeTreeWide(const std::string& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(wide(folder + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name;
-            for (const wchar_t* c = found.cFileName; *c; c++)
-                name += (char)*c;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTreeWide(folder + name + "\\");
-            } else {
-                SetFileAttributesW(wide(folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(wide(folder + name).c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(wide(folder).c_str());
-}
-
 // Makes folders below base (which exists and ends in a backslash) until the
 // deepest, with its backslash, is exactly length characters long.
 bool makeFolderOfLength(const std::string& base, size_t length, std::string* folder)
@@ -515,7 +434,7 @@ bool makeFolderOfLength(const std::string& base, size_t length, std::string* fol
         if (length - path.size() - component - 1 == 1)
             component--;
         path += std::string(component, (char)('a' + level % 26)) + "\\";
-        if (!CreateDirectoryW(wide(path).c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!CreateDirectoryW(widePath(path).c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
             return false;
     }
     *folder = path;
@@ -644,8 +563,8 @@ protected:
     {
         NoteTest::SetUp();
         runFolder = pluginFolder.substr(0, pluginFolder.size() - strlen("plugin\\"));
-        removeTreeWide(runFolder + "deep\\");
-        removeTreeWide(runFolder + "deepshell\\");
+        removeTree(runFolder + "deep\\");
+        removeTree(runFolder + "deepshell\\");
     }
 
     void TearDown() override
@@ -654,16 +573,16 @@ protected:
             stop();
         unloadDeep();
         NoteTest::TearDown();
-        removeTreeWide(runFolder + "deep\\");
-        removeTreeWide(runFolder + "deepshell\\");
+        removeTree(runFolder + "deep\\");
+        removeTree(runFolder + "deepshell\\");
     }
 
     // The library copied into folder and loaded from there; the shell then
     // takes the loaded module by its name, as LoadLibraryA cannot reach it.
     void loadDeep(const std::string& folder)
     {
-        ASSERT_TRUE(CopyFileW(wide(builtPluginPath()).c_str(), wide(folder + "jotlet.dll").c_str(), FALSE));
-        deepModule = LoadLibraryW(wide(folder + "jotlet.dll").c_str());
+        ASSERT_TRUE(CopyFileW(widePath(builtPluginPath()).c_str(), widePath(folder + "jotlet.dll").c_str(), FALSE));
+        deepModule = LoadLibraryW(widePath(folder + "jotlet.dll").c_str());
         ASSERT_NE(deepModule, (HMODULE)NULL) << "error " << GetLastError();
         ASSERT_TRUE(shellLoadPlugin("jotlet.dll"));
         loaded = true;
@@ -685,7 +604,7 @@ protected:
     std::string copyOut(const std::string& path)
     {
         std::string copy = runFolder + "copy.rc";
-        EXPECT_TRUE(writeFileBytes(copy, readWide(path))) << copy;
+        EXPECT_TRUE(writeFileBytes(copy, readFileBytes(path))) << copy;
         return copy;
     }
 
@@ -706,17 +625,17 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
     const std::string typed = "typed in a deep folder";
     for (const DeepFolderCase& c : DEEP_FOLDERS) {
         SCOPED_TRACE(c.name);
-        removeTreeWide(runFolder + "deep\\");
-        removeTreeWide(runFolder + "deepshell\\");
-        for (const std::string& name : filesInWide(shellFolder))
-            ASSERT_TRUE(DeleteFileW(wide(shellFolder + name).c_str()));
+        removeTree(runFolder + "deep\\");
+        removeTree(runFolder + "deepshell\\");
+        for (const std::string& name : filesIn(shellFolder))
+            ASSERT_TRUE(DeleteFileW(widePath(shellFolder + name).c_str()));
         std::string plugin;
-        ASSERT_TRUE(CreateDirectoryW(wide(runFolder + "deep\\").c_str(), NULL));
+        ASSERT_TRUE(CreateDirectoryW(widePath(runFolder + "deep\\").c_str(), NULL));
         ASSERT_TRUE(makeFolderOfLength(runFolder + "deep\\", c.pluginFolderLength, &plugin))
             << "the test's own folder is too deep: " << runFolder;
         std::string shell = shellFolder;
         if (c.shellFolderLength) {
-            ASSERT_TRUE(CreateDirectoryW(wide(runFolder + "deepshell\\").c_str(), NULL));
+            ASSERT_TRUE(CreateDirectoryW(widePath(runFolder + "deepshell\\").c_str(), NULL));
             ASSERT_TRUE(makeFolderOfLength(runFolder + "deepshell\\", c.shellFolderLength, &shell));
         }
         shellSetHomeFolder(shell.c_str());
@@ -733,7 +652,7 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
         const bool shellWrites = c.settings != NOWHERE && ansiCallsReach(settingsFolder, shellTempNameLength());
         const bool textPathFits = c.pluginFolderLength + strlen("jotlet.txt") < 1024;
         const bool textReachable = textPathFits && ansiCallsReach(plugin, strlen("jotlet.txt"));
-        ASSERT_TRUE(writeWide(plugin + "jotlet.txt", storedText));
+        ASSERT_TRUE(writeFileBytes(plugin + "jotlet.txt", storedText));
 
         // First run: the settings file is made where it fits, and only there.
         loadDeep(plugin);
@@ -747,10 +666,10 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
             EXPECT_EQ(textOf(editor()), textReachable ? storedText : "");
             if (c.settings == NOWHERE)
                 EXPECT_EQ(shellLogCountOf("Write"), 0) << "nothing to write to\n" << shellLogText();
-            EXPECT_EQ(existsWide(settingsFile), shellWrites);
+            EXPECT_EQ(fileExists(settingsFile), shellWrites);
             if (shellWrites)
                 EXPECT_EQ(settingsLineCount(copyOut(settingsFile)), SETTINGS_KEY_COUNT);
-            EXPECT_FALSE(existsWide(otherFile));
+            EXPECT_FALSE(fileExists(otherFile));
 
             setEditorText(typed);
             broadcast("@JotletEdgeSize 7");
@@ -760,7 +679,7 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
             fire(END_PLUGIN);
 
             bool textExists = false;
-            EXPECT_EQ(readWide(plugin + "jotlet.txt", &textExists), textReachable ? withZero(typed) : storedText);
+            EXPECT_EQ(readFileBytes(plugin + "jotlet.txt", &textExists), textReachable ? withZero(typed) : storedText);
             EXPECT_TRUE(textExists);
             if (shellWrites) {
                 EXPECT_EQ(settingsLineCount(copyOut(settingsFile)), SETTINGS_KEY_COUNT);
@@ -770,8 +689,8 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
             std::vector<std::string> shellFiles;
             if (shellWrites)
                 (c.settings == BESIDE_PLUGIN ? pluginFiles : shellFiles).push_back("jotlet.rc");
-            EXPECT_EQ(filesInWide(plugin), sorted(pluginFiles));
-            EXPECT_EQ(filesInWide(shell), shellFiles);
+            EXPECT_EQ(filesIn(plugin), sorted(pluginFiles));
+            EXPECT_EQ(filesIn(shell), shellFiles);
 
             // The text file is opened by its whole path, or, when the path
             // does not fit, not at all: never by a path cut to fit.
@@ -793,16 +712,16 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
         // a file it must not use stays as it was.
         const std::string decoy = "jotlet.x: 44\r\njotlet.width: 144\r\n";
         const std::string own = "jotlet.x: 33\r\njotlet.y: 22\r\njotlet.width: 133\r\njotlet.height: 66\r\n";
-        ASSERT_TRUE(writeWide(settingsFile, c.settings == NOWHERE ? decoy : own));
-        ASSERT_TRUE(writeWide(otherFile, decoy));
+        ASSERT_TRUE(writeFileBytes(settingsFile, c.settings == NOWHERE ? decoy : own));
+        ASSERT_TRUE(writeFileBytes(otherFile, decoy));
         loadDeep(plugin);
         start();
         ASSERT_NE(note(), (HWND)NULL);
         expectPlace(note(), c.settings == NOWHERE ? DEFAULT_PLACE : RECT{33, 22, 33 + 133, 22 + 66});
         fire(END_PLUGIN);
-        EXPECT_EQ(readWide(otherFile), decoy);
+        EXPECT_EQ(readFileBytes(otherFile), decoy);
         if (c.settings == NOWHERE || !shellWrites)
-            EXPECT_EQ(readWide(settingsFile), c.settings == NOWHERE ? decoy : own);
+            EXPECT_EQ(readFileBytes(settingsFile), c.settings == NOWHERE ? decoy : own);
         else
             EXPECT_EQ(settingsValue(copyOut(settingsFile), "jotlet.x:"), "33");
         unloadDeep();

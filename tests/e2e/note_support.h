@@ -35,8 +35,5 @@ bool saveBitmap(const Picture& picture, const std::string& path);
 int colourDistance(COLORREF a, COLORREF b);
 
 bool lastWriteTime(const std::string& path, FILETIME* time);
-// Names (without folder) of the files in folder whose names match pattern
-// ("*" and "?" as the system's file search understands them).
-std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern);
 
 #endif

@@ -20,6 +20,12 @@ std::string builtPluginPath();
 std::string readFileBytes(const std::string& path, bool* exists = nullptr);
 bool writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// The same paths for the wide file calls, which reach folders of any depth.
+std::wstring widePath(const std::string& path);
+// Names of the files (not folders) in folder that match pattern.
+std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern);
+// Removes folder (ending in a backslash) with everything in it.
+void removeTree(const std::string& folder);
 // The value text of key in a settings file ("" when absent), key matched
 // regardless of case.
 std::string settingsValue(const std::string& path, const std::string& key);
