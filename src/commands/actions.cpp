@@ -71,7 +71,8 @@ void toggleShowScroll()
 void toggleWordWrap()
 {
     settings.wordWrap = !settings.wordWrap;
-    recreateEditor();
+    if (!recreateEditor())
+        settings.wordWrap = !settings.wordWrap;
 }
 
 void toggleShowBorder()
@@ -90,7 +91,10 @@ void editSettingsFile()
 void reloadSettings()
 {
     readSettings();
-    loadText();
+    // Typing since the last save is kept before the file's text replaces it;
+    // where it cannot be kept, the editor keeps it.
+    if (keepTypingBeforeReload())
+        loadText();
     applyStyle();
     if (settings.inSlit && plugin.slitWnd) {
         applyTransparency();

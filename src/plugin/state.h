@@ -3,10 +3,15 @@
 #define JOTLET_PLUGIN_STATE_H
 
 #include "host/blackbox.h"
+#include "storage/filestamp.h"
+#include "storage/settings.h"
 
 #define RC_PATH_SIZE 260
 #define TEXT_PATH_SIZE 1024
 #define TEXT_BUFFER_SIZE 32768
+// The most text the note holds and stores, in bytes; its zero makes the file
+// at most TEXT_BUFFER_SIZE bytes.
+#define TEXT_LIMIT (TEXT_BUFFER_SIZE - 1)
 
 struct PluginState {
     HINSTANCE hInstance;
@@ -32,6 +37,24 @@ struct PluginState {
     char rcPath[RC_PATH_SIZE];
     char textPath[TEXT_PATH_SIZE];
     char textBuffer[TEXT_BUFFER_SIZE];
+
+    // jotlet.txt as the note last loaded or saved it, and a hash of the
+    // editor's text at that moment: together they tell an outside write from
+    // typing.
+    FileStamp textStamp;
+    unsigned long long syncedTextHash;
+    // The last load could not read the file: saves keep the text aside.
+    bool textNotLoaded;
+    // The file was not taken whole: its original is kept before it is replaced.
+    bool originalPending;
+    // The kept copy that a run of failed saves keeps up to date.
+    char unsavedPath[TEXT_PATH_SIZE];
+
+    // jotlet.rc as the note last read or wrote it, the values it held then,
+    // and whether it has been edited by hand since the last full read.
+    FileStamp rcStamp;
+    JotletSettings rcSettings;
+    bool rcEditedByHand;
 };
 
 extern PluginState plugin;

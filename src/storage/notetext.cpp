@@ -3,44 +3,98 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "plugin/info.h"
 #include "plugin/state.h"
+#include "storage/keptcopy.h"
 #include "storage/paths.h"
-#include "storage/safewrite.h"
 #include "storage/settings.h"
 
 #define TEXT_FILE_NAME "jotlet.txt"
-#define MAX_TEXT_LENGTH (TEXT_BUFFER_SIZE - 1)
 // The longest interval whose milliseconds still fit a signed 32-bit period.
 #define MAX_SAVE_INTERVAL 2147483
+#define REASON_SIZE 256
+#define REPORT_SIZE 3072
 
-// Set when the last load could not take the whole file into the editor (the
-// file was held by another program, unreadable, or too long). Until a later
-// load succeeds, saves leave that file alone and keep the editor's text in a
-// file of its own beside it, so that nothing the file held is replaced by less.
-static bool storedTextNotLoaded;
-static char asidePath[TEXT_PATH_SIZE + 32];
-
-static void chooseAsidePath()
+// FNV-1a: tells the editor's text from the text last loaded or saved without
+// keeping a second copy of it.
+static unsigned long long textHash(const char* text, int length)
 {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char name[64];
-    snprintf(name, sizeof(name), "jotlet-unsaved-%04u%02u%02u-%02u%02u%02u.txt", now.wYear, now.wMonth,
-             now.wDay, now.wHour, now.wMinute, now.wSecond);
-    char folder[PATH_WORK_SIZE];
-    copyText(folder, sizeof(folder), plugin.textPath);
-    char* lastSeparator = strrchr(folder, '\\');
-    if (lastSeparator)
-        lastSeparator[1] = 0;
-    if (!joinPath(asidePath, sizeof(asidePath), folder, name))
-        asidePath[0] = 0;
+    unsigned long long hash = 14695981039346656037ULL;
+    for (int i = 0; i < length; i++) {
+        hash ^= (unsigned char)text[i];
+        hash *= 1099511628211ULL;
+    }
+    return hash;
 }
 
+int takeEditorText()
+{
+    memset(plugin.textBuffer, 0, sizeof(plugin.textBuffer));
+    int length = GetWindowTextLengthA(plugin.editWnd);
+    if (length > TEXT_LIMIT)
+        return -1;
+    GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
+    return (int)strlen(plugin.textBuffer);
+}
+
+static unsigned long long editorTextHash()
+{
+    int length = takeEditorText();
+    return length < 0 ? 0 : textHash(plugin.textBuffer, length);
+}
+
+static bool typedSinceSync()
+{
+    return editorTextHash() != plugin.syncedTextHash;
+}
+
+// Until a later load succeeds, saves leave the unread file alone and keep
+// the editor's text in a file of its own beside it.
 static void markNotLoaded()
 {
-    if (!storedTextNotLoaded)
-        chooseAsidePath();
-    storedTextNotLoaded = true;
+    plugin.textNotLoaded = true;
+    plugin.originalPending = false;
+    ZeroMemory(&plugin.textStamp, sizeof(plugin.textStamp));
+    plugin.syncedTextHash = editorTextHash();
+}
+
+static void markLoaded(bool whole)
+{
+    plugin.textNotLoaded = false;
+    plugin.originalPending = !whole;
+    plugin.unsavedPath[0] = 0;
+    plugin.textStamp = stampOf(plugin.textPath);
+    plugin.syncedTextHash = editorTextHash();
+}
+
+// The end of the longest text that fits the note, never inside a double-byte
+// character.
+static int cutLength(const char* text)
+{
+    int end = 0;
+    while (end < TEXT_LIMIT) {
+        int step = IsDBCSLeadByte((BYTE)text[end]) ? 2 : 1;
+        if (end + step > TEXT_LIMIT)
+            break;
+        end += step;
+    }
+    return end;
+}
+
+// The text ends at the first zero byte. The file is taken whole when the
+// note holds that text entirely and nothing but zeros follows it.
+static int textOfFile(DWORD got, bool fileFitted, bool* whole)
+{
+    const char* zero = (const char*)memchr(plugin.textBuffer, 0, got);
+    if (!zero) {
+        *whole = fileFitted && got <= TEXT_LIMIT;
+        return *whole ? (int)got : cutLength(plugin.textBuffer);
+    }
+    int length = (int)(zero - plugin.textBuffer);
+    *whole = fileFitted;
+    for (DWORD i = length; i < got && *whole; i++)
+        *whole = plugin.textBuffer[i] == 0;
+    return length;
 }
 
 void loadText()
@@ -61,45 +115,148 @@ void loadText()
     SetFilePointer(file, 0, NULL, FILE_BEGIN);
     DWORD sizeHigh = 0;
     DWORD size = GetFileSize(file, &sizeHigh);
-    DWORD wanted = (sizeHigh != 0 || size > sizeof(plugin.textBuffer)) ? sizeof(plugin.textBuffer) : size;
+    bool fits = sizeHigh == 0 && size <= sizeof(plugin.textBuffer);
+    DWORD wanted = fits ? size : sizeof(plugin.textBuffer);
     DWORD got = 0;
-    if (!ReadFile(file, plugin.textBuffer, wanted, &got, NULL) || got != wanted) {
-        CloseHandle(file);
+    bool read = ReadFile(file, plugin.textBuffer, wanted, &got, NULL) && got == wanted;
+    CloseHandle(file);
+    if (!read) {
         markNotLoaded();
         return;
     }
-    // The text ends at the first zero byte; whatever follows it is not text.
-    // Without a zero in a full buffer the text is longer than the note holds.
-    bool complete = got < sizeof(plugin.textBuffer) || memchr(plugin.textBuffer, 0, got) != NULL;
-    plugin.textBuffer[complete && got < sizeof(plugin.textBuffer) ? got : MAX_TEXT_LENGTH] = 0;
+    bool whole = false;
+    int length = textOfFile(got, fits, &whole);
+    plugin.textBuffer[length] = 0;
     SetWindowTextA(plugin.editWnd, plugin.textBuffer);
-    CloseHandle(file);
-    if (complete)
-        storedTextNotLoaded = false;
+    markLoaded(whole);
+}
+
+static void describeError(DWORD error, char* reason, int size)
+{
+    reason[0] = 0;
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, reason, size,
+                        NULL))
+        snprintf(reason, size, "error %lu", error);
+    // The system's texts end in a line break.
+    for (int end = (int)strlen(reason); end > 0 && (reason[end - 1] == '\r' || reason[end - 1] == '\n'); end--)
+        reason[end - 1] = 0;
+}
+
+// The one box the note shows for its text: nothing could store it, and the
+// note is about to go. Without an owner the box leaves the note usable, so
+// the text can still be copied out of it.
+static void reportTextNotStored(DWORD textError, DWORD keptError)
+{
+    char textReason[REASON_SIZE];
+    char keptReason[REASON_SIZE];
+    describeError(keptError, keptReason, sizeof(keptReason));
+    if (textError)
+        describeError(textError, textReason, sizeof(textReason));
     else
-        markNotLoaded();
+        copyText(textReason, sizeof(textReason), "it could not be read when the note started, so it is left alone");
+    char report[REPORT_SIZE];
+    snprintf(report, sizeof(report),
+             "Your note could not be saved.\n\n%s\n%s\n\nNor could a copy be kept beside it:\n%s\n%s\n\n"
+             "Copy the text out of the note before you close this box: it is stored nowhere else.",
+             plugin.textPath, textReason, plugin.unsavedPath[0] ? plugin.unsavedPath : "jotlet-unsaved-....txt",
+             keptReason);
+    MessageBoxA(NULL, report, PLUGIN_NAME, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+// The text of textBuffer into this run of failures' kept copy: one file for
+// the run, brought up to date by every failed save until one succeeds.
+static void keepUnsaved(int length, bool atEnd, DWORD textError)
+{
+    // An empty editor has nothing that needs keeping.
+    if (length == 0)
+        return;
+    bool kept = plugin.unsavedPath[0]
+                    ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, length + 1)
+                    : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, length + 1), plugin.unsavedPath,
+                               sizeof(plugin.unsavedPath));
+    if (!kept && atEnd)
+        reportTextNotStored(textError, GetLastError());
+}
+
+static void saveTextNow(bool atEnd)
+{
+    if (!plugin.editWnd || !plugin.textPath[0])
+        return;
+    int length = takeEditorText();
+    // The editor's limit keeps its text within the buffer.
+    if (length < 0)
+        return;
+    unsigned long long hash = textHash(plugin.textBuffer, length);
+    bool typed = hash != plugin.syncedTextHash;
+    if (plugin.textNotLoaded) {
+        if (typed)
+            keepUnsaved(length, atEnd, 0);
+        else if (!atEnd)
+            loadText();
+        return;
+    }
+
+    FileStamp now = stampOf(plugin.textPath);
+    bool outside = now.present && !sameStamp(now, plugin.textStamp);
+    if (outside && !typed) {
+        // The other program's text is the newer one: show it, write nothing.
+        if (!atEnd)
+            loadText();
+        return;
+    }
+    if (outside || plugin.originalPending) {
+        char kept[TEXT_PATH_SIZE];
+        if (!keepCopy(outside ? KEPT_OUTSIDE : KEPT_ORIGINAL, bytesOfFile(plugin.textPath), kept, sizeof(kept))) {
+            keepUnsaved(length, atEnd, GetLastError());
+            return;
+        }
+        plugin.originalPending = false;
+    }
+    if (replaceFileContents(plugin.textPath, plugin.textBuffer, length + 1)) {
+        plugin.textStamp = stampOf(plugin.textPath);
+        plugin.syncedTextHash = hash;
+        plugin.unsavedPath[0] = 0;
+        return;
+    }
+    // Where nothing was typed and nothing else wrote the file, it still holds
+    // this very text.
+    if (typed || outside)
+        keepUnsaved(length, atEnd, GetLastError());
 }
 
 void saveText()
 {
+    saveTextNow(false);
+}
+
+void saveTextAtEnd()
+{
+    saveTextNow(true);
+}
+
+void checkTextFile()
+{
     if (!plugin.editWnd || !plugin.textPath[0])
         return;
-    memset(plugin.textBuffer, 0, sizeof(plugin.textBuffer));
-    int length = GetWindowTextLengthA(plugin.editWnd);
-    // A text the buffer cannot hold whole is not saved at all: a cut copy
-    // would replace the file with less than the editor holds.
-    if (length > MAX_TEXT_LENGTH)
-        return;
-    GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
-    DWORD size = (DWORD)strlen(plugin.textBuffer) + 1;
-
-    if (!storedTextNotLoaded) {
-        replaceFileContents(plugin.textPath, plugin.textBuffer, size);
+    if (plugin.textNotLoaded) {
+        if (!typedSinceSync())
+            loadText();
         return;
     }
-    // An empty editor has nothing that needs keeping aside.
-    if (size > 1 && asidePath[0])
-        replaceFileContents(asidePath, plugin.textBuffer, size);
+    FileStamp now = stampOf(plugin.textPath);
+    if (now.present && !sameStamp(now, plugin.textStamp))
+        saveText();
+}
+
+bool keepTypingBeforeReload()
+{
+    int length = takeEditorText();
+    if (length < 0)
+        return false;
+    if (length == 0 || textHash(plugin.textBuffer, length) == plugin.syncedTextHash)
+        return true;
+    char kept[TEXT_PATH_SIZE];
+    return keepCopy(KEPT_RELOAD, bytesFrom(plugin.textBuffer, length + 1), kept, sizeof(kept));
 }
 
 int autoSavePeriod(int seconds)

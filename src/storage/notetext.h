@@ -5,7 +5,25 @@
 #define TIMER_AUTOSAVE 2
 
 void loadText();
+// Saves at a timer tick or on request. Text that jotlet.txt cannot take goes
+// to a kept copy; a jotlet.txt written by another program since the note
+// last read or wrote it is taken in (nothing typed) or kept (both changed).
 void saveText();
+// The last save before the note goes away (shutdown, the session's end):
+// when the text can be stored nowhere, the user is told while the note and
+// its text are still on the screen.
+void saveTextAtEnd();
+// One look at jotlet.txt: an outside change is taken in or kept as saveText
+// would, and a file that could not be loaded is loaded when it can be.
+void checkTextFile();
+// Before a reload replaces the editor's text: keeps what was typed since the
+// last load or save. False when that could not be kept, so the editor's text
+// must stay.
+bool keepTypingBeforeReload();
+// The editor's text, whole, into textBuffer: its length in bytes, or -1 when
+// the buffer cannot hold it whole.
+int takeEditorText();
+
 void startAutoSave();
 void stopAutoSave();
 // Timer period for an interval in seconds, kept to a sane range.

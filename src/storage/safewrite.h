@@ -3,9 +3,23 @@
 
 #include <windows.h>
 
-// Replaces the file at path with data, or leaves it as it was: the data goes
-// to a file beside it first, is flushed to disk, and only then takes the old
-// file's place. False when anything failed.
+// Where the bytes of a write come from: a buffer, or a whole file that is
+// copied in pieces (it may be larger than any buffer of ours).
+struct ByteSource {
+    const void* data;
+    DWORD size;
+    const char* filePath;
+};
+
+ByteSource bytesFrom(const void* data, DWORD size);
+ByteSource bytesOfFile(const char* path);
+
+// Replaces the file at path with the source's bytes, or leaves it as it was:
+// the bytes go to a file beside it first, are flushed to disk, and only then
+// take the old file's place. With mayReplace false an existing file at path
+// is never touched and the write fails. False when anything failed, with
+// GetLastError telling why.
+bool writeFileSafely(const char* path, const ByteSource& source, bool mayReplace);
 bool replaceFileContents(const char* path, const void* data, DWORD size);
 
 #endif

@@ -1,5 +1,6 @@
 #include "storage/settings.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "plugin/state.h"
@@ -10,31 +11,138 @@ JotletSettings settings;
 #define SETTINGS_FILE_NAME "jotlet.rc"
 #define SETTINGS_FILE_NAME_ALT "jotletrc"
 
-static void setDefaults()
+enum SettingKind { INTEGER_SETTING, BOOLEAN_SETTING, COLOUR_SETTING, TEXT_SETTING };
+
+struct SettingRow {
+    const char* readKey;
+    // The same key but for snapWindow, written with a capital W; the
+    // shell's keys ignore letter case, so what is written is read back.
+    const char* writeKey;
+    SettingKind kind;
+    size_t offset;
+    int defaultValue;        // integers, booleans and colours
+    const char* defaultText; // colours as the shell reads them, and the face
+};
+
+#define FIELD(name) offsetof(JotletSettings, name)
+
+// In the order of reading and writing.
+static const SettingRow settingRows[] = {
+    {"jotlet.x:", "jotlet.x:", INTEGER_SETTING, FIELD(x), 10, NULL},
+    {"jotlet.y:", "jotlet.y:", INTEGER_SETTING, FIELD(y), 10, NULL},
+    {"jotlet.width:", "jotlet.width:", INTEGER_SETTING, FIELD(width), 120, NULL},
+    {"jotlet.height:", "jotlet.height:", INTEGER_SETTING, FIELD(height), 80, NULL},
+    {"jotlet.edgeSize:", "jotlet.edgeSize:", INTEGER_SETTING, FIELD(edgeSize), 4, NULL},
+    {"jotlet.fontHeight:", "jotlet.fontHeight:", INTEGER_SETTING, FIELD(fontHeight), 12, NULL},
+    {"jotlet.alpha:", "jotlet.alpha:", INTEGER_SETTING, FIELD(alpha), 160, NULL},
+    {"jotlet.styleType:", "jotlet.styleType:", INTEGER_SETTING, FIELD(styleType), 1, NULL},
+    {"jotlet.saveInterval(sec):", "jotlet.saveInterval(sec):", INTEGER_SETTING, FIELD(saveInterval), 120, NULL},
+    {"jotlet.alwaysontop:", "jotlet.alwaysontop:", BOOLEAN_SETTING, FIELD(alwaysontop), false, NULL},
+    {"jotlet.transparency:", "jotlet.transparency:", BOOLEAN_SETTING, FIELD(transparency), false, NULL},
+    {"jotlet.snapwindow:", "jotlet.snapWindow:", BOOLEAN_SETTING, FIELD(snapWindow), true, NULL},
+    {"jotlet.pluginToggle:", "jotlet.pluginToggle:", BOOLEAN_SETTING, FIELD(pluginToggle), false, NULL},
+    {"jotlet.inSlit:", "jotlet.inSlit:", BOOLEAN_SETTING, FIELD(inSlit), false, NULL},
+    {"jotlet.showBorder:", "jotlet.showBorder:", BOOLEAN_SETTING, FIELD(showBorder), true, NULL},
+    {"jotlet.showScroll:", "jotlet.showScroll:", BOOLEAN_SETTING, FIELD(showScroll), false, NULL},
+    {"jotlet.lockPos:", "jotlet.lockPos:", BOOLEAN_SETTING, FIELD(lockPos), false, NULL},
+    {"jotlet.wordWrap:", "jotlet.wordWrap:", BOOLEAN_SETTING, FIELD(wordWrap), false, NULL},
+    {"jotlet.autoHide:", "jotlet.autoHide:", BOOLEAN_SETTING, FIELD(autoHide), false, NULL},
+    {"jotlet.autoSave:", "jotlet.autoSave:", BOOLEAN_SETTING, FIELD(autoSave), false, NULL},
+    {"jotlet.fontColor:", "jotlet.fontColor:", COLOUR_SETTING, FIELD(fontColor), RGB(0, 0, 0), "#000000"},
+    {"jotlet.backColor:", "jotlet.backColor:", COLOUR_SETTING, FIELD(backColor), RGB(255, 255, 255), "#FFFFFF"},
+    {"jotlet.font:", "jotlet.font:", TEXT_SETTING, FIELD(font), 0, "Tahoma"},
+};
+
+static int* integerField(JotletSettings& record, const SettingRow& row)
 {
-    settings.x = 10;
-    settings.y = 10;
-    settings.width = 120;
-    settings.height = 80;
-    settings.edgeSize = 4;
-    settings.fontHeight = 12;
-    settings.alpha = 160;
-    settings.styleType = 1;
-    settings.saveInterval = 120;
-    settings.alwaysontop = false;
-    settings.transparency = false;
-    settings.snapWindow = true;
-    settings.pluginToggle = false;
-    settings.inSlit = false;
-    settings.showBorder = true;
-    settings.showScroll = false;
-    settings.lockPos = false;
-    settings.wordWrap = false;
-    settings.autoHide = false;
-    settings.autoSave = false;
-    settings.fontColor = RGB(0, 0, 0);
-    settings.backColor = RGB(255, 255, 255);
-    copyText(settings.font, sizeof(settings.font), "Tahoma");
+    return (int*)((char*)&record + row.offset);
+}
+
+static bool* booleanField(JotletSettings& record, const SettingRow& row)
+{
+    return (bool*)((char*)&record + row.offset);
+}
+
+static COLORREF* colourField(JotletSettings& record, const SettingRow& row)
+{
+    return (COLORREF*)((char*)&record + row.offset);
+}
+
+static char* textField(JotletSettings& record, const SettingRow& row)
+{
+    return (char*)&record + row.offset;
+}
+
+static void setDefault(const SettingRow& row)
+{
+    switch (row.kind) {
+    case INTEGER_SETTING:
+        *integerField(settings, row) = row.defaultValue;
+        return;
+    case BOOLEAN_SETTING:
+        *booleanField(settings, row) = row.defaultValue != 0;
+        return;
+    case COLOUR_SETTING:
+        *colourField(settings, row) = (COLORREF)row.defaultValue;
+        return;
+    case TEXT_SETTING:
+        copyText(textField(settings, row), FONT_NAME_SIZE, row.defaultText);
+        return;
+    }
+}
+
+static void readSetting(const char* path, const SettingRow& row)
+{
+    switch (row.kind) {
+    case INTEGER_SETTING:
+        *integerField(settings, row) = ReadInt(path, row.readKey, row.defaultValue);
+        return;
+    case BOOLEAN_SETTING:
+        *booleanField(settings, row) = ReadBool(path, row.readKey, row.defaultValue != 0);
+        return;
+    case COLOUR_SETTING:
+        *colourField(settings, row) = ReadColor(path, row.readKey, row.defaultText);
+        return;
+    case TEXT_SETTING:
+        // The shell's text lasts only until its next read: copy it at once. A
+        // face name longer than the field is cut.
+        copyText(textField(settings, row), FONT_NAME_SIZE, ReadString(path, row.readKey, row.defaultText));
+        return;
+    }
+}
+
+static void writeSetting(const char* path, const SettingRow& row)
+{
+    switch (row.kind) {
+    case INTEGER_SETTING:
+        WriteInt(path, row.writeKey, *integerField(settings, row));
+        return;
+    case BOOLEAN_SETTING:
+        WriteBool(path, row.writeKey, *booleanField(settings, row));
+        return;
+    case COLOUR_SETTING:
+        WriteColor(path, row.writeKey, *colourField(settings, row));
+        return;
+    case TEXT_SETTING:
+        WriteString(path, row.writeKey, textField(settings, row));
+        return;
+    }
+}
+
+// Whether the note changed this value since it last read or wrote the file.
+static bool changedSinceStored(const SettingRow& row)
+{
+    switch (row.kind) {
+    case INTEGER_SETTING:
+        return *integerField(settings, row) != *integerField(plugin.rcSettings, row);
+    case BOOLEAN_SETTING:
+        return *booleanField(settings, row) != *booleanField(plugin.rcSettings, row);
+    case COLOUR_SETTING:
+        return *colourField(settings, row) != *colourField(plugin.rcSettings, row);
+    case TEXT_SETTING:
+        return strcmp(textField(settings, row), textField(plugin.rcSettings, row)) != 0;
+    }
+    return true;
 }
 
 // Looks for the two file names in one folder; on success rcPath names the file.
@@ -74,43 +182,21 @@ static void chooseFirstRunPath(const char* pluginFolder, const char* shellFolder
         copyText(plugin.rcPath, sizeof(plugin.rcPath), candidate);
 }
 
+static void rememberStoredSettings()
+{
+    plugin.rcSettings = settings;
+    plugin.rcStamp = stampOf(plugin.rcPath);
+}
+
 static void readFields()
 {
-    const char* path = plugin.rcPath;
-    settings.x = ReadInt(path, "jotlet.x:", 10);
-    settings.y = ReadInt(path, "jotlet.y:", 10);
+    for (const SettingRow& row : settingRows)
+        readSetting(plugin.rcPath, row);
     // A note stored beyond the virtual screen would open out of reach.
     if (settings.x >= GetSystemMetrics(SM_CXVIRTUALSCREEN))
         settings.x = 10;
     if (settings.y >= GetSystemMetrics(SM_CYVIRTUALSCREEN))
         settings.y = 10;
-    settings.width = ReadInt(path, "jotlet.width:", 120);
-    settings.height = ReadInt(path, "jotlet.height:", 80);
-    settings.edgeSize = ReadInt(path, "jotlet.edgeSize:", 4);
-    settings.fontHeight = ReadInt(path, "jotlet.fontHeight:", 12);
-    settings.alpha = ReadInt(path, "jotlet.alpha:", 160);
-    settings.styleType = ReadInt(path, "jotlet.styleType:", 1);
-    settings.saveInterval = ReadInt(path, "jotlet.saveInterval(sec):", 120);
-
-    settings.alwaysontop = ReadBool(path, "jotlet.alwaysontop:", false);
-    settings.transparency = ReadBool(path, "jotlet.transparency:", false);
-    // Written with a capital W; the shell's keys ignore letter case.
-    settings.snapWindow = ReadBool(path, "jotlet.snapwindow:", true);
-    settings.pluginToggle = ReadBool(path, "jotlet.pluginToggle:", false);
-    settings.inSlit = ReadBool(path, "jotlet.inSlit:", false);
-    settings.showBorder = ReadBool(path, "jotlet.showBorder:", true);
-    settings.showScroll = ReadBool(path, "jotlet.showScroll:", false);
-    settings.lockPos = ReadBool(path, "jotlet.lockPos:", false);
-    settings.wordWrap = ReadBool(path, "jotlet.wordWrap:", false);
-    settings.autoHide = ReadBool(path, "jotlet.autoHide:", false);
-    settings.autoSave = ReadBool(path, "jotlet.autoSave:", false);
-
-    settings.fontColor = ReadColor(path, "jotlet.fontColor:", "#000000");
-    settings.backColor = ReadColor(path, "jotlet.backColor:", "#FFFFFF");
-
-    // The shell's text lasts only until its next read: copy it at once. A
-    // face name longer than the field is cut.
-    copyText(settings.font, sizeof(settings.font), ReadString(path, "jotlet.font:", "Tahoma"));
 }
 
 void readSettings()
@@ -123,12 +209,15 @@ void readSettings()
     GetBlackboxPath(shellFolder, sizeof(shellFolder));
     shellFolder[sizeof(shellFolder) - 1] = 0;
 
+    plugin.rcEditedByHand = false;
     if ((pluginFolder[0] && findIn(pluginFolder)) || (shellFolder[0] && findIn(shellFolder))) {
         readFields();
+        rememberStoredSettings();
         return;
     }
     chooseFirstRunPath(pluginFolder, shellFolder);
-    setDefaults();
+    for (const SettingRow& row : settingRows)
+        setDefault(row);
     writeSettings();
 }
 
@@ -138,30 +227,15 @@ void writeSettings()
     // Without a usable path a write could only land on some other file.
     if (!path[0])
         return;
-    WriteInt(path, "jotlet.x:", settings.x);
-    WriteInt(path, "jotlet.y:", settings.y);
-    WriteInt(path, "jotlet.width:", settings.width);
-    WriteInt(path, "jotlet.height:", settings.height);
-    WriteInt(path, "jotlet.edgeSize:", settings.edgeSize);
-    WriteInt(path, "jotlet.fontHeight:", settings.fontHeight);
-    WriteInt(path, "jotlet.alpha:", settings.alpha);
-    WriteInt(path, "jotlet.styleType:", settings.styleType);
-    WriteInt(path, "jotlet.saveInterval(sec):", settings.saveInterval);
-
-    WriteBool(path, "jotlet.alwaysontop:", settings.alwaysontop);
-    WriteBool(path, "jotlet.transparency:", settings.transparency);
-    WriteBool(path, "jotlet.snapWindow:", settings.snapWindow);
-    WriteBool(path, "jotlet.pluginToggle:", settings.pluginToggle);
-    WriteBool(path, "jotlet.inSlit:", settings.inSlit);
-    WriteBool(path, "jotlet.showBorder:", settings.showBorder);
-    WriteBool(path, "jotlet.showScroll:", settings.showScroll);
-    WriteBool(path, "jotlet.lockPos:", settings.lockPos);
-    WriteBool(path, "jotlet.wordWrap:", settings.wordWrap);
-    WriteBool(path, "jotlet.autoHide:", settings.autoHide);
-    WriteBool(path, "jotlet.autoSave:", settings.autoSave);
-
-    WriteColor(path, "jotlet.fontColor:", settings.fontColor);
-    WriteColor(path, "jotlet.backColor:", settings.backColor);
-
-    WriteString(path, "jotlet.font:", settings.font);
+    // A file changed on disk since the note last read or wrote it holds hand
+    // edits the note never read: only what the note itself changed since is
+    // written over them, until a full read takes the edits in.
+    FileStamp now = stampOf(path);
+    if (now.present && !sameStamp(now, plugin.rcStamp))
+        plugin.rcEditedByHand = true;
+    bool onlyChanged = plugin.rcEditedByHand && now.present;
+    for (const SettingRow& row : settingRows)
+        if (!onlyChanged || changedSinceStored(row))
+            writeSetting(path, row);
+    rememberStoredSettings();
 }

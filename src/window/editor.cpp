@@ -1,12 +1,12 @@
 #include "window/editor.h"
 
-#include <string.h>
-
 #include "commands/menu.h"
 #include "plugin/state.h"
+#include "storage/notetext.h"
 #include "storage/settings.h"
 #include "window/autohide.h"
 #include "window/placement.h"
+#include "window/textlimit.h"
 
 #define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
@@ -19,6 +19,7 @@ HWND createEditorWindow(HWND parent)
     plugin.editWnd = CreateWindowExA(0, "EDIT", NULL, settings.wordWrap ? EDITOR_STYLE_WRAPPING : EDITOR_STYLE_SCROLLING,
                                      edge, edge, client.right - 2 * edge, client.bottom - 2 * edge, parent,
                                      NULL, plugin.hInstance, NULL);
+    limitEditorText(plugin.editWnd);
     return plugin.editWnd;
 }
 
@@ -33,13 +34,11 @@ void subclassEditor()
     plugin.editDefaultProc = (WNDPROC)SetWindowLongA(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
 }
 
-void recreateEditor()
+bool recreateEditor()
 {
-    memset(plugin.textBuffer, 0, sizeof(plugin.textBuffer));
-    int length = GetWindowTextLengthA(plugin.editWnd);
-    if (length > (int)sizeof(plugin.textBuffer) - 1)
-        length = sizeof(plugin.textBuffer) - 1;
-    GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
+    // The new editor gets the old one's text whole, or there is no new editor.
+    if (takeEditorText() < 0)
+        return false;
     // The old editor's last messages still pass through editWndProc.
     DestroyWindow(plugin.editWnd);
     createEditorWindow(plugin.noteWnd);
@@ -50,6 +49,7 @@ void recreateEditor()
     // Runs the new editor's focus handling, which may bring a tucked note back.
     SetFocus(plugin.editWnd);
     buildMenu(false);
+    return true;
 }
 
 // The note sends itself WM_SIZE with parameters that are not sizes, so the
@@ -73,6 +73,7 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_SETFOCUS:
         onEditorFocus();
+        checkTextFile();
         return passOn(hwnd, message, wParam, lParam);
     case WM_KILLFOCUS:
         onEditorFocusLost();
@@ -90,6 +91,6 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);
     default:
-        return passOn(hwnd, message, wParam, lParam);
+        return passOnWithinLimit(hwnd, message, wParam, lParam);
     }
 }

@@ -7,7 +7,8 @@
 HWND createEditorWindow(HWND parent);
 void applyScrollBarRule();
 void subclassEditor();
-void recreateEditor();
+// False, with the editor left as it was, when its text could not be moved whole.
+bool recreateEditor();
 void layoutEditor(HWND hwnd);
 // The editor's own procedure, for messages the subclass does not keep.
 LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 #include "commands/menu.h"
 #include "plugin/state.h"
 #include "storage/notetext.h"
+#include "storage/settings.h"
 #include "window/appearance.h"
 #include "window/autohide.h"
 #include "window/editor.h"
@@ -26,6 +27,17 @@ static LRESULT onTimer(WPARAM timer)
         return onAutoHideTick();
     if (timer == TIMER_AUTOSAVE)
         saveText();
+    return 0;
+}
+
+// Windows may end the process without endPlugin once the session ends: store
+// everything as shutdown would, and leave the windows to whoever ends them.
+static LRESULT onEndSession(WPARAM ending)
+{
+    if (ending) {
+        writeSettings();
+        saveTextAtEnd();
+    }
     return 0;
 }
 
@@ -61,6 +73,8 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_TIMER:
         return onTimer(wParam);
+    case WM_ENDSESSION:
+        return onEndSession(wParam);
     case WM_CTLCOLOREDIT:
         return editorColors((HDC)wParam);
     case WM_EXITSIZEMOVE:
