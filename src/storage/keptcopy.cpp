@@ -25,7 +25,7 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
     keptPath[0] = 0;
     char folder[TEXT_PATH_SIZE];
     if (!keptFolder(folder, sizeof(folder))) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
     SYSTEMTIME now;

@@ -158,7 +158,7 @@ static void reportTextNotStored(DWORD textError, DWORD keptError)
     snprintf(report, sizeof(report),
              "Your note could not be saved.\n\n%s\n%s\n\nNor could a copy be kept beside it:\n%s\n%s\n\n"
              "Copy the text out of the note before you close this box: it is stored nowhere else.",
-             plugin.textPath, textReason, plugin.unsavedPath[0] ? plugin.unsavedPath : "jotlet-unsaved-....txt",
+             plugin.textPath[0] ? plugin.textPath : "jotlet.txt beside the plugin", textReason, plugin.unsavedPath[0] ? plugin.unsavedPath : "jotlet-unsaved-....txt",
              keptReason);
     MessageBoxA(NULL, report, PLUGIN_NAME, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }
@@ -180,12 +180,17 @@ static void keepUnsaved(int length, bool atEnd, DWORD textError)
 
 static void saveTextNow(bool atEnd)
 {
-    if (!plugin.editWnd || !plugin.textPath[0])
+    if (!plugin.editWnd)
         return;
     int length = takeEditorText();
     // The editor's limit keeps its text within the buffer.
     if (length < 0)
         return;
+    // A folder too deep for the text's path has no place for a copy either.
+    if (!plugin.textPath[0]) {
+        keepUnsaved(length, atEnd, ERROR_FILENAME_EXCED_RANGE);
+        return;
+    }
     unsigned long long hash = textHash(plugin.textBuffer, length);
     bool typed = hash != plugin.syncedTextHash;
     if (plugin.textNotLoaded) {

@@ -154,6 +154,42 @@ protected:
     }
 };
 
+// Answers the box that the note shows when, at its end, its text can be
+// stored nowhere, and checks what the user saw: the note and its text still
+// on the screen while the box is open, and the box's caption and words.
+class EndOfNoteBox {
+public:
+    explicit EndOfNoteBox(const std::string& text) : answers_(IDOK), text_(text)
+    {
+        answers_.setBeforePress(look, this);
+    }
+
+    void expectShownOnce(const std::string& namedPath)
+    {
+        ASSERT_EQ(answers_.count(), 1);
+        EXPECT_EQ(answers_.caption(0), "Jotlet");
+        EXPECT_NE(answers_.text(0).find(namedPath), std::string::npos) << answers_.text(0);
+        EXPECT_NE(answers_.text(0).find("jotlet-unsaved-"), std::string::npos) << answers_.text(0);
+        EXPECT_TRUE(noteShownWithText_) << "the note and its text were on the screen behind the box";
+    }
+
+    void expectNotShown() { EXPECT_EQ(answers_.count(), 0) << (answers_.count() ? answers_.text(0) : ""); }
+
+private:
+    static void look(HWND, void* context)
+    {
+        EndOfNoteBox* self = (EndOfNoteBox*)context;
+        HWND note = findOwnNote();
+        HWND editor = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
+        self->noteShownWithText_ = note && IsWindowVisible(note) && IsWindowEnabled(note) && editor &&
+                                   textOf(editor) == self->text_;
+    }
+
+    DialogAnswerer answers_;
+    std::string text_;
+    bool noteShownWithText_ = false;
+};
+
 // ---------------------------------------------------------------------------
 // A full disk: a tmpfs of 256 KiB that the test fills with a file of its own.
 
@@ -287,7 +323,13 @@ TEST_F(DiskFull, SavesThatDoNotFitLeaveBothFilesWholeAndTheNoteRunsOn)
         const std::string savedText = readFileBytes(textPath());
         const std::string savedRc = readFileBytes(rcPath());
         ASSERT_TRUE(fillDisk(room.bytes));
-        fire(END_PLUGIN);
+        {
+            // The one box: the text can be stored nowhere, and the note
+            // still shows it while the box is open.
+            EndOfNoteBox box(typed + "\r\nlast words");
+            fire(END_PLUGIN);
+            box.expectShownOnce(textPath());
+        }
         EXPECT_TRUE(holds(textPath(), savedText));
         EXPECT_TRUE(holds(rcPath(), savedRc));
         EXPECT_EQ(filesIn(pluginFolder), FULL_DISK_FILES);
@@ -386,13 +428,19 @@ TEST_F(ReadOnlyFolder, StoredSettingsAndTextAreUsedAndEveryWriteFailsQuietly)
     EXPECT_EQ(contents(), before);
     expectRunsOn("typed in a read-only folder", 180);
 
+    // Typing since the last save cannot be kept here, so a reload leaves it
+    // in the editor.
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(textOf(editor()), storedText) << "reading still works";
+    EXPECT_EQ(textOf(editor()), "typed in a read-only folder");
+    EXPECT_EQ(answers.count(), 0) << "nothing is reported while the note runs";
     setEditorText("typed again");
-    fire(END_PLUGIN);
+    {
+        EndOfNoteBox box("typed again");
+        fire(END_PLUGIN);
+        box.expectShownOnce(textPath());
+    }
     EXPECT_EQ(contents(), before);
     EXPECT_FALSE(fileExists(shellFolder + "jotlet.rc")) << "the plugin's folder was usable for settings";
-    EXPECT_EQ(answers.count(), 0) << "nothing is reported";
 }
 
 TEST_F(ReadOnlyFolder, FirstStartInABareFolderRunsOnDefaultsAndCreatesNothing)
@@ -409,10 +457,14 @@ TEST_F(ReadOnlyFolder, FirstStartInABareFolderRunsOnDefaultsAndCreatesNothing)
     for (const TriggerCase& save : RUNNING_SAVES)
         fire(save.trigger);
     expectRunsOn("nowhere to keep this", 170);
-    fire(END_PLUGIN);
+    EXPECT_EQ(answers.count(), 0) << "nothing is reported while the note runs";
+    {
+        EndOfNoteBox box("nowhere to keep this");
+        fire(END_PLUGIN);
+        box.expectShownOnce(textPath());
+    }
     EXPECT_EQ(filesIn(pluginFolder), std::vector<std::string>{"jotlet.dll"});
     EXPECT_EQ(filesIn(shellFolder), std::vector<std::string>{});
-    EXPECT_EQ(answers.count(), 0) << "nothing is reported";
 }
 
 // ---------------------------------------------------------------------------
@@ -676,7 +728,15 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
             fire(SAVE_SETTINGS_COMMAND);
             fire(AUTOSAVE_TICK);
             expectRunsOn(typed, 150);
-            fire(END_PLUGIN);
+            {
+                // Where the text cannot be stored, the user is told at the end.
+                EndOfNoteBox box(typed);
+                fire(END_PLUGIN);
+                if (textReachable)
+                    box.expectNotShown();
+                else
+                    box.expectShownOnce(textPathFits ? plugin + "jotlet.txt" : "jotlet.txt");
+            }
 
             bool textExists = false;
             EXPECT_EQ(readFileBytes(plugin + "jotlet.txt", &textExists), textReachable ? withZero(typed) : storedText);

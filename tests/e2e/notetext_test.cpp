@@ -173,8 +173,13 @@ TEST_F(NoteText, TimerMessageSavesTheTextWhetherOrNotAutoSaveIsOn)
     EXPECT_EQ(readFileBytes(textPath()), withZero("saved by the timer message"));
 
     // Every expiry rewrites the file, changed or not.
-    ASSERT_TRUE(writeFileBytes(textPath(), "changed behind the note's back"));
+    FILETIME before = {};
+    FILETIME after = {};
+    ASSERT_TRUE(lastWriteTime(textPath(), &before));
+    Sleep(20);
     saveByTimer();
+    ASSERT_TRUE(lastWriteTime(textPath(), &after));
+    EXPECT_NE(CompareFileTime(&before, &after), 0) << "the unchanged text was written again";
     EXPECT_EQ(readFileBytes(textPath()), withZero("saved by the timer message"));
 }
 
@@ -199,8 +204,15 @@ TEST_F(NoteText, AutoSaveCommandStartsAndStopsTheTimer)
     EXPECT_TRUE(waitForFile(textPath(), withZero("typed while off"), 5000));
     setEditorText("ticked");
     EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
-    ASSERT_TRUE(writeFileBytes(textPath(), "overwritten by someone"));
-    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000)) << "unchanged text is rewritten too";
+    // Another program's text, with nothing typed since, is taken in at a
+    // tick rather than written over.
+    ASSERT_TRUE(writeFileBytes(textPath(), "written by someone else"));
+    for (int waited = 0; waited < 5000 && textOf(noteEditor()) != "written by someone else"; waited += 50)
+        pumpFor(50);
+    EXPECT_EQ(textOf(noteEditor()), "written by someone else");
+    EXPECT_EQ(readFileBytes(textPath()), "written by someone else");
+    setEditorText("ticked");
+    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
 
     broadcast("@JotletAutoSave");
     setEditorText("not saved after off");
@@ -330,10 +342,14 @@ TEST_F(NoteText, FileHeldAtSaveStaysWholeAndTheNextSaveSucceeds)
     }
     EXPECT_EQ(readFileBytes(textPath()), old);
     EXPECT_FALSE(fileExists(textPath() + ".new"));
-    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-unsaved-*").empty()) << "the load had succeeded";
+    std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
+    ASSERT_EQ(aside.size(), 1u) << "the text that could not be saved is kept at once";
+    EXPECT_TRUE(isUnsavedName(aside[0])) << aside[0];
+    EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("new memo"));
 
     saveByTimer();
     EXPECT_EQ(readFileBytes(textPath()), withZero("new memo"));
+    EXPECT_EQ(filesMatching(pluginFolder, "jotlet-unsaved-*"), aside) << "the kept copy stays";
 }
 
 TEST_F(NoteText, FileHeldAtLoadIsNeverOverwrittenAndTypedTextGoesAside)
@@ -344,20 +360,42 @@ TEST_F(NoteText, FileHeldAtLoadIsNeverOverwrittenAndTypedTextGoesAside)
     ASSERT_TRUE(hold.held());
     start();
     EXPECT_EQ(textOf(noteEditor()), "") << "the held file could not be read";
-    hold.release();
 
-    // An empty editor has nothing to keep: neither file is written.
+    // Nothing typed: nothing to keep.
     saveByTimer();
-    EXPECT_EQ(readFileBytes(textPath()), precious);
     EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-unsaved-*").empty());
 
     typeChars("typed\rwhile held");
+    saveByTimer();
+    hold.release();
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(readFileBytes(textPath()), precious);
     std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(isUnsavedName(aside[0])) << aside[0];
     EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("typed\r\nwhile held"));
+}
+
+TEST_F(NoteText, FileHeldAtLoadIsLoadedOnceFreeWhileNothingWasTyped)
+{
+    const std::string precious = "precious\r\nnotes";
+    ASSERT_TRUE(writeFileBytes(textPath(), precious));
+    {
+        FileHold hold(textPath());
+        ASSERT_TRUE(hold.held());
+        start();
+        saveByTimer();
+        EXPECT_EQ(textOf(noteEditor()), "");
+    }
+    // The next save, or the editor's next focus, finds the file free.
+    saveByTimer();
+    EXPECT_EQ(textOf(noteEditor()), precious);
+    EXPECT_EQ(readFileBytes(textPath()), precious);
+    SendMessageA(noteEditor(), EM_SETSEL, 0, 0);
+    typeChars("more ");
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), withZero("more " + precious));
+    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-*").empty());
 }
 
 TEST_F(NoteText, ReloadAfterTheHoldEndsResumesNormalSaves)
@@ -383,18 +421,26 @@ TEST_F(NoteText, ReloadAfterTheHoldEndsResumesNormalSaves)
     EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero("typed meanwhile")) << "the aside copy stays";
 }
 
-TEST_F(NoteText, FileLongerThanTheBufferIsShownInPartAndKeptWhole)
+TEST_F(NoteText, FileLongerThanTheBufferIsShownInPartAndItsOriginalKeptOnce)
 {
     const std::string longText = memoOfLength(40000);
+    const std::string shown = longText.substr(0, TEXT_BUFFER_BYTES - 1);
     ASSERT_EQ(longText.find('\0'), std::string::npos);
     ASSERT_TRUE(writeFileBytes(textPath(), longText));
     start();
-    EXPECT_EQ(textOf(noteEditor()), longText.substr(0, TEXT_BUFFER_BYTES - 1));
+    EXPECT_EQ(textOf(noteEditor()), shown);
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(readFileBytes(textPath()), longText) << "all 40,000 bytes are still there";
-    std::vector<std::string> aside = filesMatching(pluginFolder, "jotlet-unsaved-*");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readFileBytes(pluginFolder + aside[0]), withZero(longText.substr(0, TEXT_BUFFER_BYTES - 1)));
+    EXPECT_EQ(readFileBytes(textPath()), withZero(shown));
+    std::vector<std::string> kept = filesMatching(pluginFolder, "jotlet-original-*");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), longText) << "all 40,000 bytes are kept";
+    unload();
+
+    // The stored text now loads whole: no further copy.
+    start();
+    EXPECT_EQ(textOf(noteEditor()), shown);
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(filesMatching(pluginFolder, "jotlet-*"), kept);
 }
 
 TEST_F(NoteText, LongestTextsSurviveSaveAndLoadByteForByte)
@@ -414,18 +460,6 @@ TEST_F(NoteText, LongestTextsSurviveSaveAndLoadByteForByte)
         EXPECT_EQ(readFileBytes(textPath()), withZero(text));
         unload();
     }
-}
-
-TEST_F(NoteText, TextLongerThanTheBufferIsNotSaved)
-{
-    ASSERT_TRUE(writeFileBytes(textPath(), "previous memo"));
-    start();
-    setEditorText(memoOfLength(TEXT_BUFFER_BYTES));
-    saveByTimer();
-    EXPECT_EQ(readFileBytes(textPath()), "previous memo");
-    EXPECT_NE(stop(), 0);
-    EXPECT_EQ(readFileBytes(textPath()), "previous memo");
-    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-unsaved-*").empty()) << "the load had succeeded";
 }
 
 }  // namespace

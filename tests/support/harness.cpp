@@ -177,9 +177,10 @@ static HWND pendingDialog;
 
 static std::string windowText(HWND window)
 {
-    char text[1024];
-    int length = GetWindowTextA(window, text, sizeof(text));
-    return std::string(text, length > 0 ? length : 0);
+    std::string text(GetWindowTextLengthA(window) + 1, '\0');
+    int length = GetWindowTextA(window, &text[0], (int)text.size());
+    text.resize(length > 0 ? length : 0);
+    return text;
 }
 
 DialogAnswerer::DialogAnswerer(int buttonId) : buttonId_(buttonId)
