@@ -15,6 +15,12 @@ void limitEditorText(HWND editor)
     SendMessageA(editor, EM_SETLIMITTEXT, TEXT_LIMIT, 0);
 }
 
+static bool charactersMayTakeTwoBytes()
+{
+    CPINFO codePage;
+    return GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize > 1;
+}
+
 // The clipboard's text as a paste would insert it; its memory block is at
 // least as long as the text.
 static int clipboardTextBytes(HWND hwnd)
@@ -62,6 +68,9 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     // A whole new text is refused outright; it may lie in textBuffer itself.
     if (message == WM_SETTEXT)
         return lParam && strlen((const char*)lParam) > TEXT_LIMIT ? FALSE : passOn(hwnd, message, wParam, lParam);
+    // Where every character is one byte, the editor's own limit is exact.
+    if (!charactersMayTakeTwoBytes())
+        return passOn(hwnd, message, wParam, lParam);
     int growth = mostGrowth(hwnd, message, lParam);
     if (growth == NO_GROWTH || GetWindowTextLengthA(hwnd) + growth <= TEXT_LIMIT)
         return passOn(hwnd, message, wParam, lParam);
