@@ -53,19 +53,6 @@ void pasteByKeyboard()
     pumpFor(50);
 }
 
-bool putOnClipboard(const std::string& ansiText)
-{
-    if (!OpenClipboard(NULL))
-        return false;
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, ansiText.size() + 1);
-    memcpy(GlobalLock(memory), ansiText.c_str(), ansiText.size() + 1);
-    GlobalUnlock(memory);
-    bool put = SetClipboardData(CF_TEXT, memory) != NULL;
-    CloseClipboard();
-    return put;
-}
-
 class CodePage932 : public NoteTest {
 protected:
     void SetUp() override
@@ -112,7 +99,7 @@ TEST_F(CodePage932, PastingStopsAtTheLimitAndWordWrapKeepsEveryByte)
     // 16,000 double-byte characters: half the editor's character limit, and
     // 32,000 bytes.
     const std::string text = repeated(NICHI, 16000);
-    ASSERT_TRUE(putOnClipboard(text));
+    ASSERT_TRUE(putTextOnClipboard(text));
     focusEditorAtEnd();
     pasteByKeyboard();
     ASSERT_EQ(textOf(editor()), text);
@@ -120,7 +107,7 @@ TEST_F(CodePage932, PastingStopsAtTheLimitAndWordWrapKeepsEveryByte)
     EXPECT_EQ(textOf(editor()), text) << "a second paste would make 64,000 bytes";
 
     const std::string tail = repeated(NICHI, 383) + "x";
-    ASSERT_TRUE(putOnClipboard(tail));
+    ASSERT_TRUE(putTextOnClipboard(tail));
     focusEditorAtEnd();
     pasteByKeyboard();
     const std::string full = text + tail;

@@ -65,39 +65,6 @@ void pressWithCtrl(WORD key)
     pumpFor(20);
 }
 
-bool putOnClipboard(const std::string& text)
-{
-    if (!OpenClipboard(NULL))
-        return false;
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-    GlobalUnlock(memory);
-    bool put = SetClipboardData(CF_TEXT, memory) != NULL;
-    CloseClipboard();
-    return put;
-}
-
-// Keeps the text file open as another program might.
-class FileHold {
-public:
-    FileHold(const std::string& path, DWORD share)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, 0, NULL))
-    {
-    }
-    ~FileHold() { release(); }
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void release()
-    {
-        if (held())
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 class KeptText : public NoteTest {
 protected:
     void tick() { EXPECT_EQ(sendNote(WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0); }
@@ -552,7 +519,7 @@ TEST_F(KeptText, TheEditorNeverHoldsMoreThanTheFileCanStore)
     for (WORD key : {'X', 'Y', 'Z', 'Q', 'W'})
         pressKey(key);
     EXPECT_EQ(textOf(editor()), full + "xyz") << "the last two keys are refused";
-    ASSERT_TRUE(putOnClipboard("pasted"));
+    ASSERT_TRUE(putTextOnClipboard("pasted"));
     pressWithCtrl('V');
     pressKey(VK_RETURN);
     EXPECT_EQ(textOf(editor()).size(), TEXT_LIMIT_BYTES);

@@ -152,3 +152,31 @@ bool lastWriteTime(const std::string& path, FILETIME* time)
     return true;
 }
 
+
+FileHold::FileHold(const std::string& path, DWORD share)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, 0, NULL))
+{
+}
+
+void FileHold::release()
+{
+    if (held())
+        CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+}
+
+bool putTextOnClipboard(const std::string& text)
+{
+    if (!OpenClipboard(NULL))
+        return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    bool put = false;
+    if (memory) {
+        memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+        put = SetClipboardData(CF_TEXT, memory) != NULL;
+    }
+    CloseClipboard();
+    return put;
+}

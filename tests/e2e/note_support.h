@@ -36,4 +36,20 @@ int colourDistance(COLORREF a, COLORREF b);
 
 bool lastWriteTime(const std::string& path, FILETIME* time);
 
+// Keeps a file open as another program might: with share mode 0 nobody
+// else may open it.
+class FileHold {
+public:
+    explicit FileHold(const std::string& path, DWORD share = 0);
+    ~FileHold() { release(); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release();
+
+private:
+    HANDLE handle_;
+};
+
+// Puts ANSI text on the clipboard, as another program's copy would.
+bool putTextOnClipboard(const std::string& text);
+
 #endif

@@ -68,24 +68,6 @@ bool waitForFile(const std::string& path, const std::string& expected, int limit
     return readFileBytes(path) == expected;
 }
 
-// Keeps a file open with share mode 0, as another program might.
-class FileHold {
-public:
-    explicit FileHold(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL)) {}
-    ~FileHold() { release(); }
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void release()
-    {
-        if (held())
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 bool isDigits(const std::string& text)
 {
     for (char c : text)
