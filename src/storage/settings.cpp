@@ -86,6 +86,10 @@ static void readFields()
         settings.y = 10;
     settings.width = ReadInt(path, "jotlet.width:", 120);
     settings.height = ReadInt(path, "jotlet.height:", 80);
+    if (settings.width < MIN_NOTE_SIZE)
+        settings.width = MIN_NOTE_SIZE;
+    if (settings.height < MIN_NOTE_SIZE)
+        settings.height = MIN_NOTE_SIZE;
     settings.edgeSize = ReadInt(path, "jotlet.edgeSize:", 4);
     settings.fontHeight = ReadInt(path, "jotlet.fontHeight:", 12);
     settings.alpha = ReadInt(path, "jotlet.alpha:", 160);

@@ -5,6 +5,7 @@
 #include "storage/settings.h"
 #include "window/edgegeometry.h"
 #include "window/editor.h"
+#include "window/onscreen.h"
 
 #define HIT_MOVE HTCAPTION
 #define HIT_SIZE HTBOTTOMRIGHT
@@ -110,7 +111,14 @@ LRESULT onDisplayChange()
     plugin.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     settings.x = keepDistance(settings.x, oldWidth, plugin.screenWidth);
     settings.y = keepDistance(settings.y, oldHeight, plugin.screenHeight);
+    bool broughtBack = bringRecordedPlacementOnScreen();
     MoveWindow(plugin.noteWnd, settings.x, settings.y, settings.width, settings.height, TRUE);
+    // A size cut to fit a smaller monitor is recorded already, so the move's
+    // own handler sees no new size and would lay nothing out.
+    if (broughtBack) {
+        InvalidateRect(plugin.noteWnd, NULL, TRUE);
+        SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
+    }
     return 0;
 }
 

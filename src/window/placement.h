@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#define MIN_NOTE_SIZE 10
 #define SNAP_DISTANCE 10
 #define SNAP_FLAGS 1
 
