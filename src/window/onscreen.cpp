@@ -47,3 +47,16 @@ bool bringRecordedPlacementOnScreen()
     return true;
 }
 
+// The move is snapped and recorded like any other placement.
+void keepNoteOnScreen()
+{
+    if (settings.inSlit)
+        return;
+    bringRecordedPlacementOnScreen();
+    RECT window;
+    RECT refuge;
+    GetWindowRect(plugin.noteWnd, &window);
+    if (liesOnNoMonitor(window, &refuge))
+        SetWindowPos(plugin.noteWnd, NULL, settings.x, settings.y, settings.width, settings.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}

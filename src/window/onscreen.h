@@ -9,5 +9,8 @@
 // wholly onto the work area of the monitor nearest to it, and tells whether
 // it did. A note that shows any part of itself keeps its place.
 bool bringRecordedPlacementOnScreen();
+// The same for the running note after a reload, whose window stays where it
+// is unless it too lies on no monitor; it then goes to its recorded place.
+void keepNoteOnScreen();
 
 #endif

@@ -1,9 +1,10 @@
 // The note is always on a monitor: where it opens for every stored place and
 // size, on one monitor and on each two-monitor layout (monitor_support.h),
-// and on a system without the monitor functions; and where it goes when its
-// monitor is taken away.
+// and on a system without the monitor functions; where it goes when its
+// monitor is taken away; and a reload that leaves it as a fresh start would.
 #include "layering_support.h"
 #include "monitor_support.h"
+#include "note_support.h"
 #include "placement_support.h"
 
 namespace {
@@ -216,6 +217,112 @@ TEST_F(MonitorRemoved, TheNoteComesToTheNearestRemainingMonitor)
         ASSERT_EQ(currentLayout(), layout) << describeMonitors();
         changed = false;
         restart();
+    }
+}
+
+// ---- a reload after hand edits ----
+
+// What a reload or a fresh start leaves: the editor's place in the note, the
+// note's pixels, where its window is and what it records.
+struct Look {
+    RECT inset;
+    Picture picture;
+    NoteBox window;
+    NoteBox recorded;
+};
+
+struct ReloadRow {
+    const char* label;
+    std::vector<std::string> commands; // sent before the hand edit
+    bool loseTheWindow;                // the window moved off every monitor as well
+    std::vector<std::string> edited;   // the settings file after the hand edit
+    bool windowMoves;                  // the reload puts the window where a fresh start opens it
+};
+
+const std::vector<std::string> beforeEdit = {"jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 160",
+                                             "jotlet.height: 100", "jotlet.edgeSize: 4", "jotlet.styleType: 1"};
+
+std::vector<std::string> editedTo(int x, int edgeSize, int styleType)
+{
+    return {"jotlet.x: " + std::to_string(x), "jotlet.y: 200", "jotlet.width: 160", "jotlet.height: 100",
+            "jotlet.edgeSize: " + std::to_string(edgeSize), "jotlet.styleType: " + std::to_string(styleType)};
+}
+
+const ReloadRow reloadRows[] = {
+    {"edge size, after the editor was squeezed to nothing", {"@JotletEdgeSize 60"}, false, editedTo(300, 7, 1), false},
+    {"style", {}, false, editedTo(300, 4, 3), false},
+    {"style, after a style command", {"@JotletStyleType 5"}, false, editedTo(300, 4, 2), false},
+    {"position off every monitor", {}, false, editedTo(-1500, 4, 1), false},
+    {"position, with the window off every monitor too", {}, true, editedTo(-1500, 4, 1), true},
+    {"all three", {"@JotletEdgeSize 60"}, false, editedTo(-1500, 9, 4), false},
+};
+
+// Pixels outside the editor that differ between the two pictures.
+int frameDifferences(const Look& a, const Look& b)
+{
+    if (a.picture.width != b.picture.width || a.picture.height != b.picture.height)
+        return -1;
+    int differences = 0;
+    for (int y = 0; y < a.picture.height; y++)
+        for (int x = 0; x < a.picture.width; x++) {
+            bool inEditor = x >= a.inset.left && x < a.picture.width - a.inset.right && y >= a.inset.top &&
+                            y < a.picture.height - a.inset.bottom;
+            if (!inEditor && a.picture.at(x, y) != b.picture.at(x, y))
+                differences++;
+        }
+    return differences;
+}
+
+std::string describeInset(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+bool onAMonitor(const NoteBox& box)
+{
+    RECT r = {box.x, box.y, box.x + box.width, box.y + box.height};
+    return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != NULL;
+}
+
+class Reload : public PlacedNoteTest {
+protected:
+    Look look()
+    {
+        Look seen;
+        seen.inset = editorInset();
+        EXPECT_TRUE(captureWindow(note(), &seen.picture));
+        seen.window = windowPlacement();
+        seen.recorded = recordedPlacement();
+        return seen;
+    }
+};
+
+TEST_F(Reload, LeavesTheNoteAsAFreshStartWould)
+{
+    for (const ReloadRow& row : reloadRows) {
+        SCOPED_TRACE(row.label);
+        startWith(beforeEdit);
+        for (const std::string& command : row.commands)
+            broadcast(command);
+        if (row.loseTheWindow)
+            placeNote(-3000, 200);
+        NoteBox windowBefore = windowPlacement();
+        writeSettings(rcPath(), row.edited);
+        broadcast("@JotletReloadSettings");
+        Look reloaded = look();
+        restart();
+
+        startWith(row.edited);
+        Look fresh = look();
+        restart();
+
+        EXPECT_EQ(describeInset(reloaded.inset), describeInset(fresh.inset));
+        EXPECT_EQ(frameDifferences(reloaded, fresh), 0) << "the frame is not painted as after a fresh start";
+        EXPECT_EQ(describePlacement(reloaded.recorded), describePlacement(fresh.recorded));
+        EXPECT_EQ(describePlacement(reloaded.window), describePlacement(row.windowMoves ? fresh.window : windowBefore));
+        EXPECT_TRUE(onAMonitor(reloaded.window)) << "the window is left on no monitor";
+        EXPECT_TRUE(onAMonitor(reloaded.recorded)) << "the recorded place is on no monitor";
     }
 }
 
