@@ -79,6 +79,16 @@ LRESULT editLeftPress(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(plugin.noteWnd, WM_NCLBUTTONDOWN, wParam, lParam);
 }
 
+// Where the editor answered as the frame, a right press starts the click that
+// opens the menu at its release. Passed on, it would reach the default
+// procedure, which under Wine waits for that release itself and swallows it.
+LRESULT editRightPress(HWND hwnd, WPARAM hitCode, LPARAM lParam)
+{
+    if (hitCode == HIT_MOVE || hitCode == HIT_SIZE)
+        return 0;
+    return passOn(hwnd, WM_NCRBUTTONDOWN, hitCode, lParam);
+}
+
 LRESULT onPlacementChanging(WINDOWPOS* proposed)
 {
     if (!settings.inSlit && settings.snapWindow && IsWindowVisible(plugin.noteWnd))
