@@ -11,6 +11,7 @@
 #include "window/appearance.h"
 #include "window/editor.h"
 #include "window/layering.h"
+#include "window/onscreen.h"
 
 #define ABOUT_TEXT_SIZE 64
 
@@ -102,6 +103,11 @@ void reloadSettings()
     } else {
         SendMessageA(plugin.slitWnd, SLIT_MSG_REMOVE, 0, (LPARAM)plugin.noteWnd);
     }
+    // As a fresh start would leave it: on a monitor, the editor laid out for
+    // the edge size just read and the frame painted in the style just read.
+    keepNoteOnScreen();
+    SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
+    InvalidateRect(plugin.noteWnd, NULL, TRUE);
 }
 
 void saveSettings()

@@ -197,6 +197,12 @@ static void readFields()
         settings.x = 10;
     if (settings.y >= GetSystemMetrics(SM_CYVIRTUALSCREEN))
         settings.y = 10;
+    // A note too small to see or reach with the pointer is as small as the
+    // menu lets it be.
+    if (settings.width < MIN_NOTE_SIZE)
+        settings.width = MIN_NOTE_SIZE;
+    if (settings.height < MIN_NOTE_SIZE)
+        settings.height = MIN_NOTE_SIZE;
 }
 
 void readSettings()

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #define FONT_NAME_SIZE 256
+// The smallest note, in either direction, that can still be seen and grabbed.
+#define MIN_NOTE_SIZE 10
 
 struct JotletSettings {
     int x;

@@ -4,54 +4,10 @@
 #include "plugin/state.h"
 #include "storage/settings.h"
 #include "window/edgegeometry.h"
+#include "window/monitors.h"
 #include "window/notewnd.h"
 
-#define MONITOR_INFO_SIZE 40
 #define PLACE_FREE (SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOZORDER)
-
-typedef HMONITOR(WINAPI* MonitorFromWindowFn)(HWND, DWORD);
-typedef BOOL(WINAPI* GetMonitorInfoFn)(HMONITOR, LPMONITORINFO);
-
-enum ApiState { API_NOT_LOOKED_UP, API_UNAVAILABLE, API_AVAILABLE };
-
-static ApiState monitorApiState;
-static MonitorFromWindowFn monitorFromWindowFn;
-static GetMonitorInfoFn getMonitorInfoFn;
-
-// Looked up once per loaded library. A system that has MonitorFromWindow but
-// not GetMonitorInfoA counts as having neither: a monitor handle is of no use
-// without its rectangle.
-static void lookUpMonitorApi()
-{
-    HMODULE user32 = GetModuleHandleA("USER32");
-    monitorFromWindowFn = (MonitorFromWindowFn)(void*)GetProcAddress(user32, "MonitorFromWindow");
-    getMonitorInfoFn = (GetMonitorInfoFn)(void*)GetProcAddress(user32, "GetMonitorInfoA");
-    monitorApiState = monitorFromWindowFn && getMonitorInfoFn ? API_AVAILABLE : API_UNAVAILABLE;
-}
-
-HMONITOR monitorOfNote(HWND window)
-{
-    if (monitorApiState == API_NOT_LOOKED_UP)
-        lookUpMonitorApi();
-    if (monitorApiState != API_AVAILABLE)
-        return NULL;
-    return monitorFromWindowFn(window, MONITOR_DEFAULTTOPRIMARY);
-}
-
-// The whole monitor, not its work area, so a task bar does not move the edges.
-void monitorBounds(HMONITOR monitor, RECT* bounds)
-{
-    if (monitor) {
-        MONITORINFO info;
-        ZeroMemory(&info, sizeof(info));
-        info.cbSize = MONITOR_INFO_SIZE;
-        if (getMonitorInfoFn(monitor, &info)) {
-            *bounds = info.rcMonitor;
-            return;
-        }
-    }
-    SetRect(bounds, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-}
 
 bool autoHideTarget(POINT* position)
 {

@@ -6,8 +6,6 @@
 
 #define AUTOHIDE_POLL_MS 300
 
-HMONITOR monitorOfNote(HWND window);
-void monitorBounds(HMONITOR monitor, RECT* bounds);
 bool autoHideTarget(POINT* position);
 void showAtHome();
 void armAutoHide();

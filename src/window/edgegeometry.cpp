@@ -1,5 +1,7 @@
 #include "window/edgegeometry.h"
 
+#include <limits.h>
+
 // Left and right win over top and bottom, so a note in a corner goes sideways.
 bool hiddenPlacement(const RECT& monitor, int x, int y, int width, int height, POINT* hidden)
 {
@@ -25,4 +27,38 @@ int keepDistance(int position, int oldSize, int newSize)
     if (position > oldSize / 2)
         return position + newSize - oldSize;
     return position;
+}
+
+static LONG farEdge(int position, int size)
+{
+    long long edge = (long long)position + size;
+    if (edge > INT_MAX)
+        return INT_MAX;
+    if (edge < INT_MIN)
+        return INT_MIN;
+    return (LONG)edge;
+}
+
+RECT placementRect(int x, int y, int width, int height)
+{
+    RECT rect = {x, y, farEdge(x, width), farEdge(y, height)};
+    return rect;
+}
+
+// One axis: the size first, so that the far end of the range it may start in
+// never lies before the near end.
+static void fitAxis(int nearEnd, int farEnd, int* position, int* size)
+{
+    if (*size > farEnd - nearEnd)
+        *size = farEnd - nearEnd;
+    if (*position > farEnd - *size)
+        *position = farEnd - *size;
+    if (*position < nearEnd)
+        *position = nearEnd;
+}
+
+void fitInside(const RECT& area, int* x, int* y, int* width, int* height)
+{
+    fitAxis(area.left, area.right, x, width);
+    fitAxis(area.top, area.bottom, y, height);
 }

@@ -68,6 +68,16 @@ LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcA(plugin.editDefaultProc, hwnd, message, wParam, lParam);
 }
 
+// The editor control selects nothing on Ctrl+A by itself.
+static LRESULT editKeyDown(HWND hwnd, WPARAM key, LPARAM lParam)
+{
+    if (key == 'A' && isKeyDown(VK_CONTROL) && !isKeyDown(VK_MENU)) {
+        SendMessageA(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    return passOn(hwnd, WM_KEYDOWN, key, lParam);
+}
+
 LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -84,9 +94,13 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return editHitTest(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN:
         return editLeftPress(hwnd, wParam, lParam);
+    case WM_NCRBUTTONDOWN:
+        return editRightPress(hwnd, wParam, lParam);
     case WM_NCRBUTTONUP:
         buildMenu(true);
         return passOn(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN:
+        return editKeyDown(hwnd, wParam, lParam);
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);

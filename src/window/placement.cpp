@@ -5,6 +5,7 @@
 #include "storage/settings.h"
 #include "window/edgegeometry.h"
 #include "window/editor.h"
+#include "window/onscreen.h"
 
 #define HIT_MOVE HTCAPTION
 #define HIT_SIZE HTBOTTOMRIGHT
@@ -78,6 +79,16 @@ LRESULT editLeftPress(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(plugin.noteWnd, WM_NCLBUTTONDOWN, wParam, lParam);
 }
 
+// Where the editor answered as the frame, a right press starts the click that
+// opens the menu at its release. Passed on, it would reach the default
+// procedure, which under Wine waits for that release itself and swallows it.
+LRESULT editRightPress(HWND hwnd, WPARAM hitCode, LPARAM lParam)
+{
+    if (hitCode == HIT_MOVE || hitCode == HIT_SIZE)
+        return 0;
+    return passOn(hwnd, WM_NCRBUTTONDOWN, hitCode, lParam);
+}
+
 LRESULT onPlacementChanging(WINDOWPOS* proposed)
 {
     if (!settings.inSlit && settings.snapWindow && IsWindowVisible(plugin.noteWnd))
@@ -110,7 +121,14 @@ LRESULT onDisplayChange()
     plugin.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     settings.x = keepDistance(settings.x, oldWidth, plugin.screenWidth);
     settings.y = keepDistance(settings.y, oldHeight, plugin.screenHeight);
+    bool broughtBack = bringRecordedPlacementOnScreen();
     MoveWindow(plugin.noteWnd, settings.x, settings.y, settings.width, settings.height, TRUE);
+    // A size cut to fit a smaller monitor is recorded already, so the move's
+    // own handler sees no new size and would lay nothing out.
+    if (broughtBack) {
+        InvalidateRect(plugin.noteWnd, NULL, TRUE);
+        SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
+    }
     return 0;
 }
 

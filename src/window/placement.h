@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#define MIN_NOTE_SIZE 10
 #define SNAP_DISTANCE 10
 #define SNAP_FLAGS 1
 
@@ -14,6 +13,7 @@ LRESULT noteHitTest();
 LRESULT editHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam);
 LRESULT noteLeftPress(HWND hwnd, WPARAM wParam, LPARAM lParam);
 LRESULT editLeftPress(HWND hwnd, WPARAM wParam, LPARAM lParam);
+LRESULT editRightPress(HWND hwnd, WPARAM hitCode, LPARAM lParam);
 LRESULT onPlacementChanging(WINDOWPOS* proposed);
 LRESULT onPlacementChanged(HWND hwnd, const WINDOWPOS* placed, WPARAM wParam, LPARAM lParam);
 LRESULT onDisplayChange();

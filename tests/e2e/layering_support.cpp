@@ -246,6 +246,11 @@ FARPROC WINAPI ProcAddressRecorder::recordingGetProcAddress(HMODULE module, LPCS
             self->names_.push_back(ordinal);
         } else {
             self->names_.push_back(name);
+            for (const std::string& refused : self->refused_)
+                if (refused == name) {
+                    SetLastError(ERROR_PROC_NOT_FOUND);
+                    return NULL;
+                }
         }
     }
     GetProcAddressFn original = self ? (GetProcAddressFn)self->original_ : GetProcAddress;

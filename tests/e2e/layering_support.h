@@ -80,12 +80,14 @@ private:
 
 // Every name the loaded plugin asks of GetProcAddress, recorded by replacing
 // KERNEL32!GetProcAddress in the plugin's import address table. Names asked by
-// ordinal are recorded as "#<ordinal>".
+// ordinal are recorded as "#<ordinal>". Refused names are recorded too.
 class ProcAddressRecorder {
 public:
     explicit ProcAddressRecorder(HMODULE plugin);
     ~ProcAddressRecorder();
     bool patched() const { return slot_ != nullptr; }
+    // From now on these names are found nowhere, as on a system without them.
+    void refuse(const std::vector<std::string>& names) { refused_ = names; }
     int count(const char* name) const;
     const std::vector<std::string>& names() const { return names_; }
     std::string text() const;
@@ -95,6 +97,7 @@ private:
     void** slot_ = nullptr;
     void* original_ = nullptr;
     std::vector<std::string> names_;
+    std::vector<std::string> refused_;
 };
 
 // What GetVersionExA tells this program.

@@ -65,8 +65,9 @@ TEST_F(SettingsFile, PositionRuleBringsBackNotesBeyondTheVirtualScreen)
         {screenWidth, 20, 10, 20},
         {screenWidth + 500, 20, 10, 20},
         {screenWidth - 1, 20, screenWidth - 1, 20},
-        {-300, 20, -300, 20},
         {30, screenHeight, 30, 10},
+        // Partly on the screen; places on no monitor are OpeningPlace's.
+        {-60, 20, -60, 20},
         {30, -50, 30, -50},
     };
     for (const Case& c : cases) {
@@ -98,17 +99,19 @@ TEST_F(SettingsFile, SnapWindowIsWrittenWithCapitalWAndReadBackThroughLowerCase)
     EXPECT_EQ(settingsLineCount(rcPath()), 23) << "one line per key, whatever the letter case";
 }
 
+// Only a size below the note's minimum is read as that minimum.
 TEST_F(SettingsFile, MissingKeysGetDefaultsAndOutOfRangeValuesStayAsRead)
 {
-    writeSettings(rcPath(), {"jotlet.width: 5", "jotlet.edgeSize: 40", "jotlet.styleType: 9",
-                             "jotlet.alpha: 300"});
+    writeSettings(rcPath(), {"jotlet.width: 5", "jotlet.height: 5000", "jotlet.edgeSize: 40",
+                             "jotlet.styleType: 9", "jotlet.alpha: 300"});
     start();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "5");
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "10");
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.height:"), "5000");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "40");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.styleType:"), "9");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), "300");
-    EXPECT_EQ(settingsValue(rcPath(), "jotlet.height:"), "80");
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.fontHeight:"), "12");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.font:"), "Tahoma");
     EXPECT_EQ(settingsLineCount(rcPath()), 23);
 }

@@ -1,7 +1,10 @@
 /* A stand-in for libXinerama.so.1 that reports the monitors named in the
  * environment variable JOTLET_MONITORS, e.g. "1920x1080+0+0,1280x1024+1920+0".
  * Stock Xvfb with several screens stacks them all at the origin; one wide
- * screen with this library gives Wine monitors side by side. */
+ * screen with this library gives Wine monitors side by side.
+ * When JOTLET_MONITORS_FILE names a file, its text stands in for
+ * JOTLET_MONITORS: a process's environment cannot change once it runs, a
+ * file can, so a test can take a monitor away and have Wine read it anew. */
 typedef struct {
     int screen_number;
     short x_org;
@@ -14,8 +17,12 @@ typedef struct _XDisplay Display;
 typedef unsigned long size_t;
 extern void* malloc(size_t size);
 extern char* getenv(const char* name);
+extern int open(const char* path, int flags, ...);
+extern long read(int file, void* buffer, size_t size);
+extern int close(int file);
 
 #define MAX_MONITORS 8
+#define HEADS_TEXT_SIZE 512
 
 static int readNumber(const char** text)
 {
@@ -29,10 +36,29 @@ static int readNumber(const char** text)
     return sign * value;
 }
 
+/* The file's text, or null when there is no file to read. */
+static const char* headsFromFile(char* buffer, int size)
+{
+    const char* path = getenv("JOTLET_MONITORS_FILE");
+    int file = path ? open(path, 0) : -1;
+    long got;
+    if (file < 0)
+        return 0;
+    got = read(file, buffer, (size_t)(size - 1));
+    close(file);
+    if (got <= 0)
+        return 0;
+    buffer[got] = 0;
+    return buffer;
+}
+
 static int parseMonitors(XineramaScreenInfo* out)
 {
-    const char* text = getenv("JOTLET_MONITORS");
+    char buffer[HEADS_TEXT_SIZE];
+    const char* text = headsFromFile(buffer, sizeof(buffer));
     int count = 0;
+    if (!text)
+        text = getenv("JOTLET_MONITORS");
     while (text && *text && count < MAX_MONITORS) {
         XineramaScreenInfo* m = &out[count];
         m->screen_number = count;

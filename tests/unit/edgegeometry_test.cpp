@@ -1,6 +1,9 @@
 // The placement arithmetic on its own: where a note hides at a monitor edge,
-// and where a display change moves it. Each table row is one placement.
+// where a display change moves it, and where a note that lies on no monitor
+// goes. Each table row is one placement.
 #include <gtest/gtest.h>
+
+#include <limits.h>
 
 #include "window/edgegeometry.h"
 
@@ -111,6 +114,74 @@ TEST(EdgeGeometryDisplayChange, TableOfPositions)
 {
     for (const ShiftRow& row : shiftRows)
         EXPECT_EQ(keepDistance(row.position, row.oldSize, row.newSize), row.expected) << row.label;
+}
+
+struct FitRow {
+    const char* label;
+    RECT area;
+    int x, y, width, height;
+    int expectX, expectY, expectWidth, expectHeight;
+};
+
+const RECT WORK_AREA_BELOW_A_BAR = {0, 30, 1280, 1024};
+
+const FitRow fitRows[] = {
+    {"left of the area: to its left edge", SCREEN_1280, -300, 300, 120, 80, 0, 300, 120, 80},
+    {"right of the area: to its right edge", SCREEN_1280, 2500, 300, 120, 80, 1160, 300, 120, 80},
+    {"above the area: to its top", SCREEN_1280, 300, -500, 120, 80, 300, 0, 120, 80},
+    {"below the area: to its bottom", SCREEN_1280, 300, 1500, 120, 80, 300, 944, 120, 80},
+    {"off a corner: to that corner", SCREEN_1280, -3000, -3000, 120, 80, 0, 0, 120, 80},
+    {"off the far corner: to that corner", SCREEN_1280, 5000, 5000, 120, 80, 1160, 944, 120, 80},
+    {"inside already: stays", SCREEN_1280, 300, 300, 120, 80, 300, 300, 120, 80},
+    {"exactly the area: stays", SCREEN_1280, 0, 0, 1280, 1024, 0, 0, 1280, 1024},
+    {"partly outside: pulled in whole", SCREEN_1280, -60, 1000, 120, 80, 0, 944, 120, 80},
+    {"wider than the area: cut to its width", SCREEN_1280, -5000, 100, 4000, 80, 0, 100, 1280, 80},
+    {"taller than the area: cut to its height", SCREEN_1280, 300, -5000, 120, 3000, 300, 0, 120, 1024},
+    {"larger both ways: the whole area", SCREEN_1280, -5000, 100, 4000, 3000, 0, 0, 1280, 1024},
+    {"a monitor left of the primary", LEFT_OF_PRIMARY, -2500, 300, 120, 80, -1920, 300, 120, 80},
+    {"a monitor left of the primary, from its right", LEFT_OF_PRIMARY, 100, 300, 120, 80, -120, 300, 120, 80},
+    {"a monitor above the primary", ABOVE_PRIMARY, 300, -1500, 120, 80, 300, -1024, 120, 80},
+    {"a work area below a bar: under the bar", WORK_AREA_BELOW_A_BAR, 300, -200, 120, 80, 300, 30, 120, 80},
+    {"the smallest note", SCREEN_1280, -300, -300, 10, 10, 0, 0, 10, 10},
+    {"the far edge of the 32-bit range", SCREEN_1280, INT_MAX - 5, INT_MAX - 5, 120, 80, 1160, 944, 120, 80},
+    {"the near edge of the 32-bit range", SCREEN_1280, INT_MIN, INT_MIN, 120, 80, 0, 0, 120, 80},
+};
+
+TEST(EdgeGeometryFit, TableOfPlacements)
+{
+    for (const FitRow& row : fitRows) {
+        int x = row.x, y = row.y, width = row.width, height = row.height;
+        fitInside(row.area, &x, &y, &width, &height);
+        EXPECT_EQ(x, row.expectX) << row.label;
+        EXPECT_EQ(y, row.expectY) << row.label;
+        EXPECT_EQ(width, row.expectWidth) << row.label;
+        EXPECT_EQ(height, row.expectHeight) << row.label;
+    }
+}
+
+struct RectRow {
+    const char* label;
+    int x, y, width, height;
+    RECT expected;
+};
+
+const RectRow rectRows[] = {
+    {"an ordinary note", 300, 200, 120, 80, {300, 200, 420, 280}},
+    {"left of the origin", -300, -50, 120, 80, {-300, -50, -180, 30}},
+    {"a far edge past the 32-bit range is held at its end", 100, 100, INT_MAX, INT_MAX, {100, 100, INT_MAX, INT_MAX}},
+    {"the far edge right at the end", INT_MAX - 120, 0, 120, 80, {INT_MAX - 120, 0, INT_MAX, 80}},
+    {"from the near end of the range", INT_MIN, INT_MIN, 120, 80, {INT_MIN, INT_MIN, INT_MIN + 120, INT_MIN + 80}},
+};
+
+TEST(EdgeGeometryFit, RectangleOfAPlacement)
+{
+    for (const RectRow& row : rectRows) {
+        RECT r = placementRect(row.x, row.y, row.width, row.height);
+        EXPECT_EQ(r.left, row.expected.left) << row.label;
+        EXPECT_EQ(r.top, row.expected.top) << row.label;
+        EXPECT_EQ(r.right, row.expected.right) << row.label;
+        EXPECT_EQ(r.bottom, row.expected.bottom) << row.label;
+    }
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "window/monitors.h"
+
+#define MONITOR_INFO_SIZE 40
+
+typedef HMONITOR(WINAPI* MonitorFromWindowFn)(HWND, DWORD);
+typedef HMONITOR(WINAPI* MonitorFromRectFn)(LPCRECT, DWORD);
+typedef BOOL(WINAPI* GetMonitorInfoFn)(HMONITOR, LPMONITORINFO);
+
+enum ApiState { API_NOT_LOOKED_UP, API_UNAVAILABLE, API_AVAILABLE };
+
+static ApiState monitorApiState;
+static MonitorFromWindowFn monitorFromWindowFn;
+static MonitorFromRectFn monitorFromRectFn;
+static GetMonitorInfoFn getMonitorInfoFn;
+
+// The three came into Windows together. A system that has some of them but
+// not all counts as having none: a monitor handle is of no use without its
+// rectangle, and the note's rules must not judge by two kinds of screen.
+bool monitorFunctionsFound()
+{
+    if (monitorApiState == API_NOT_LOOKED_UP) {
+        HMODULE user32 = GetModuleHandleA("USER32");
+        monitorFromWindowFn = (MonitorFromWindowFn)(void*)GetProcAddress(user32, "MonitorFromWindow");
+        monitorFromRectFn = (MonitorFromRectFn)(void*)GetProcAddress(user32, "MonitorFromRect");
+        getMonitorInfoFn = (GetMonitorInfoFn)(void*)GetProcAddress(user32, "GetMonitorInfoA");
+        monitorApiState =
+            monitorFromWindowFn && monitorFromRectFn && getMonitorInfoFn ? API_AVAILABLE : API_UNAVAILABLE;
+    }
+    return monitorApiState == API_AVAILABLE;
+}
+
+HMONITOR monitorOfNote(HWND window)
+{
+    return monitorFunctionsFound() ? monitorFromWindowFn(window, MONITOR_DEFAULTTOPRIMARY) : NULL;
+}
+
+HMONITOR monitorOfRect(const RECT& rect, DWORD flags)
+{
+    return monitorFunctionsFound() ? monitorFromRectFn(&rect, flags) : NULL;
+}
+
+static bool monitorInfo(HMONITOR monitor, MONITORINFO* info)
+{
+    if (!monitor || !monitorFunctionsFound())
+        return false;
+    ZeroMemory(info, sizeof(*info));
+    info->cbSize = MONITOR_INFO_SIZE;
+    return getMonitorInfoFn(monitor, info) != FALSE;
+}
+
+// The whole monitor, not its work area, so a task bar does not move the edges.
+void monitorBounds(HMONITOR monitor, RECT* bounds)
+{
+    MONITORINFO info;
+    if (monitorInfo(monitor, &info))
+        *bounds = info.rcMonitor;
+    else
+        SetRect(bounds, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+bool monitorWorkArea(HMONITOR monitor, RECT* workArea)
+{
+    MONITORINFO info;
+    if (!monitorInfo(monitor, &info))
+        return false;
+    *workArea = info.rcWork;
+    return true;
+}
