@@ -1,17 +1,14 @@
 #!/bin/sh
 # Runs a Windows test program on a display that Wine sees as two monitors side
 # by side: one wide Xvfb screen, and our own libXinerama.so.1 reporting the
-# heads named in JOTLET_MONITORS. Uses a Wine prefix of its own, since a
-# running wineserver keeps the monitor layout of the display it started on.
+# heads named in JOTLET_MONITORS. Uses a Wine session of its own (prefix and
+# display), since a running wineserver keeps the monitor layout of the display
+# it started on.
 # Usage: run-two-monitors.sh FAKE_XINERAMA_DIR PREFIX PROGRAM [ARGS...]
 set -e
 fakeDir="$1"; prefix="$2"; shift 2
 here=$(cd "$(dirname "$0")" && pwd)
-sh "$here/../../cmake/make-wineprefix.sh" "$prefix"
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LD_LIBRARY_PATH="$fakeDir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export JOTLET_MONITORS="${JOTLET_MONITORS:-1920x1080+0+0,1280x1024+1920+0}"
-exec xvfb-run -n 171 -a -s "-extension RANDR -screen 0 3200x1080x24" sh -c '
-  wineserver -p; wine cmd /c exit </dev/null >/dev/null 2>&1
-  wine "$@"; status=$?
-  wineserver -k; exit $status' sh "$@"
+exec "$here/../../scripts/wine-session.sh" --prefix "$prefix" --first-display 171 \
+  --screen 3200x1080x24 --xvfb -extension --xvfb RANDR -- wine "$@"
