@@ -126,15 +126,23 @@ protected:
             ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
             return -1;
         }
-        DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(process.hProcess, wait) == WAIT_OBJECT_0)
-            GetExitCodeProcess(process.hProcess, &code);
-        else
-            TerminateProcess(process.hProcess, 99);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+        int code = finish(&process, wait);
         if (errorText)
             *errorText = readFileBytes(errorPath);
+        return code;
+    }
+
+    // Waits for the process to end, ending it with 99 when it has not
+    // within wait, and gives its exit code; its handles are closed.
+    static int finish(PROCESS_INFORMATION* process, DWORD wait)
+    {
+        DWORD code = (DWORD)-1;
+        if (WaitForSingleObject(process->hProcess, wait) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process->hProcess, &code);
+        else
+            TerminateProcess(process->hProcess, 99);
+        CloseHandle(process->hProcess);
+        CloseHandle(process->hThread);
         return (int)code;
     }
 
@@ -336,14 +344,7 @@ TEST_F(ShellProgram, SecondShellOnTheSamePluginFileIsRefused)
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(other.hProcess, 0)) << "the second shell runs";
     EXPECT_EQ(0, run("-quit"));
     EXPECT_EQ(0, run("-quit"));
-    DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(other.hProcess, PROCESS_WAIT_MS) == WAIT_OBJECT_0)
-        GetExitCodeProcess(other.hProcess, &code);
-    else
-        TerminateProcess(other.hProcess, 99);
-    CloseHandle(other.hProcess);
-    CloseHandle(other.hThread);
-    EXPECT_EQ(0, (int)code);
+    EXPECT_EQ(0, finish(&other, PROCESS_WAIT_MS));
     EXPECT_EQ(0, instanceExitCode());
 }
 
