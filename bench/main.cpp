@@ -4,7 +4,7 @@
 // figure next to a baseline measured the same way in the same run, and prints
 // one table. It asserts nothing: the goals are printed beside the figures.
 //
-//   blackbox.exe [--runs N] [--repeats N] [--idle-seconds N]
+//   blackbox.exe [--runs N] [--repeats N] [--saves N] [--idle-seconds N]
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,7 +26,7 @@
 struct Options {
     int runs = 30;       // start-ups
     int repeats = 2000;  // paints and commands
-    int fileRepeats = 50;
+    int fileRepeats = 50; // saves and loads
     int idleSeconds = 10;
 };
 
@@ -38,6 +38,8 @@ static bool readOptions(int argc, char** argv, Options* options)
             target = &options->runs;
         else if (strcmp(argv[i], "--repeats") == 0)
             target = &options->repeats;
+        else if (strcmp(argv[i], "--saves") == 0)
+            target = &options->fileRepeats;
         else if (strcmp(argv[i], "--idle-seconds") == 0)
             target = &options->idleSeconds;
         if (!target || i + 1 >= argc || atoi(argv[i + 1]) <= 0)
@@ -207,7 +209,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!readOptions(argc, argv, &options)) {
-        fprintf(stderr, "usage: blackbox.exe [--runs N] [--repeats N] [--idle-seconds N]\n");
+        fprintf(stderr, "usage: blackbox.exe [--runs N] [--repeats N] [--saves N] [--idle-seconds N]\n");
         return 2;
     }
     if (GetModuleHandleA("blackbox.exe") != GetModuleHandleA(NULL)) {

@@ -6,7 +6,8 @@
 # and always shows what it measured. Extra arguments go to the benchmark
 # program:
 #   --runs N (start-ups, default 30), --repeats N (paints and commands,
-#   default 2000), --idle-seconds N (default 10).
+#   default 2000), --saves N (saves and loads, default 50), --idle-seconds N
+#   (default 10).
 # JOTLET_BUILD_DIR chooses another build folder than build/; JOTLET_NO_BUILD=1
 # uses it as it is (no setup, no build).
 set -euo pipefail

@@ -109,7 +109,7 @@ within 30 "$run" --broadcast "@JotletWidthSize 157"
 expectAnswer "a command to the note" 0 ""
 
 # ---- another script's Wine session in the same build folder ----
-within 240 "$root/bench/run.sh" --runs 1 --repeats 2 --idle-seconds 1
+within 240 "$root/bench/run.sh" --runs 1 --repeats 2 --saves 2 --idle-seconds 1
 if [ "$status" -ne 0 ] || ! printf '%s\n' "$output" | grep -q '^| Figure |'; then
   fail "bench/run.sh: exit $status: $(printf '%s\n' "$output" | tail -n 5)"
 else
