@@ -93,7 +93,7 @@ status=0
 # itself it gets a session and a display of its own, and leaves any other
 # session alone.
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/../../scripts/wine-session.sh" --prefix "$prefix" --display auto --first-display 173 --shared -- \
+"$here/../../scripts/wine-session.sh" --prefix "$prefix" --display auto --first-display "${JOTLET_DISPLAY:-173}" --shared -- \
   wine "$@" </dev/null >"$log" 2>&1 || status=$?
 cat "$log"
 if [ $status -eq 0 ]; then

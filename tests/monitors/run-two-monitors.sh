@@ -10,5 +10,5 @@ fakeDir="$1"; prefix="$2"; shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 export LD_LIBRARY_PATH="$fakeDir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export JOTLET_MONITORS="${JOTLET_MONITORS:-1920x1080+0+0,1280x1024+1920+0}"
-exec "$here/../../scripts/wine-session.sh" --prefix "$prefix" --first-display 171 \
+exec "$here/../../scripts/wine-session.sh" --prefix "$prefix" --first-display "${JOTLET_DISPLAY:-171}" \
   --screen 3200x1080x24 --xvfb -extension --xvfb RANDR -- wine "$@"

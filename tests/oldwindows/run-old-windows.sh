@@ -18,4 +18,4 @@ if [ ! -f "$prefix/.jotlet-nt40" ]; then
 fi
 # The tests of that path fail, rather than skip, should the version not take.
 export JOTLET_EXPECT_OLD_WINDOWS=1
-exec "$session" --prefix "$prefix" --display auto --first-display 172 -- wine "$@" </dev/null
+exec "$session" --prefix "$prefix" --display auto --first-display "${JOTLET_DISPLAY:-172}" -- wine "$@" </dev/null
