@@ -3,14 +3,15 @@
 # cross compiler (posix threads, which GoogleTest's std::mutex needs), Wine
 # with its 32-bit half, a virtual X display, GoogleTest's sources, CMake and
 # make, ImageMagick for screenshots, the i386 X libraries Wine uses for
-# monitors, native compilers for fuzzing and stand-in libraries, and xdotool
-# for input made through the X server.
+# monitors, native compilers for fuzzing and stand-in libraries, and the
+# locale sources that make a double-byte code page for its tests.
 # Safe to run again: when everything is there it does nothing.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth googletest cmake make
-  imagemagick libxinerama1:i386 libxrandr2:i386 zip gcc-multilib clang libclang-rt-dev xdotool
+  imagemagick libxinerama1:i386 libxrandr2:i386 zip gcc-multilib clang libclang-rt-dev
+  locales xdotool
 )
 
 missing=()
