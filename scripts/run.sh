@@ -30,7 +30,7 @@ quit_wait=40 # seconds; the shell itself gives up waiting after 30
 session=("$root/scripts/wine-session.sh" --prefix "$prefix")
 
 usage() {
-  sed -n '4,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  sed -n '5,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
   exit "$1"
 }
 
