@@ -103,7 +103,14 @@ cleanUp() {
   local status=$?
   trap - EXIT INT TERM HUP
   if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
+    # A command that ends gracefully (a note that saves) gets a minute.
     kill -TERM "$command_pid" 2>/dev/null
+    local polls=0
+    while kill -0 "$command_pid" 2>/dev/null && [ $polls -lt 600 ]; do
+      sleep 0.1
+      polls=$((polls + 1))
+    done
+    kill -KILL "$command_pid" 2>/dev/null
     wait "$command_pid" 2>/dev/null
   fi
   if [ -n "$owned_server" ] && [ "$(serverPid)" = "$owned_server" ]; then
