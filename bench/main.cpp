@@ -4,7 +4,7 @@
 // figure next to a baseline measured the same way in the same run, and prints
 // one table. It asserts nothing: the goals are printed beside the figures.
 //
-//   blackbox.exe [--runs N] [--repeats N] [--idle-seconds N]
+//   blackbox.exe [--runs N] [--repeats N] [--saves N] [--idle-seconds N]
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "baseline.h"
+#include "commandfigures.h"
 #include "footprint.h"
+#include "growthfigures.h"
 #include "notefigures.h"
 #include "standin.h"
+#include "table.h"
 
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
 #define DLL_SIZE_GOAL 65536
@@ -23,7 +26,7 @@
 struct Options {
     int runs = 30;       // start-ups
     int repeats = 2000;  // paints and commands
-    int fileRepeats = 50;
+    int fileRepeats = 50; // saves and loads
     int idleSeconds = 10;
 };
 
@@ -35,6 +38,8 @@ static bool readOptions(int argc, char** argv, Options* options)
             target = &options->runs;
         else if (strcmp(argv[i], "--repeats") == 0)
             target = &options->repeats;
+        else if (strcmp(argv[i], "--saves") == 0)
+            target = &options->fileRepeats;
         else if (strcmp(argv[i], "--idle-seconds") == 0)
             target = &options->idleSeconds;
         if (!target || i + 1 >= argc || atoi(argv[i + 1]) <= 0)
@@ -59,66 +64,9 @@ static std::string makeFolder(const std::string& path)
     return path + "\\";
 }
 
-// ---- the table ----
-
-struct Row {
-    std::string figure, note, baseline, ratio, goal, met;
-};
-
-static std::vector<Row> rows;
-
-static std::string format(const char* pattern, double value)
-{
-    char text[64];
-    snprintf(text, sizeof(text), pattern, value);
-    return text;
-}
-
-static std::string micros(double value)
-{
-    return value < 0 ? "failed" : format(value < 100 ? "%.1f us" : "%.0f us", value);
-}
-
-static std::string ratioOf(double note, double baseline)
-{
-    return baseline > 0 && note >= 0 ? format("%.2fx", note / baseline) : "-";
-}
-
-static const char* yesNo(bool met)
-{
-    return met ? "yes" : "no";
-}
-
-// A timed figure against its baseline; a goal as a limit on the ratio, or on
-// the figure itself in microseconds (0: no goal).
-static void addTimed(const std::string& figure, const Samples& note, const Samples& baseline, double ratioGoal,
-                     double microsGoal)
-{
-    Row row = {figure, micros(note.count() ? note.median() : -1), micros(baseline.median()),
-               ratioOf(note.median(), baseline.median()), "-", "-"};
-    if (!note.count()) {
-        row.met = "no";
-    } else if (ratioGoal > 0) {
-        row.goal = format("<= %.1fx baseline", ratioGoal);
-        row.met = yesNo(note.median() <= ratioGoal * baseline.median());
-    } else if (microsGoal > 0) {
-        row.goal = format("< %.0f us", microsGoal);
-        row.met = yesNo(note.median() < microsGoal);
-    }
-    rows.push_back(row);
-}
-
-static void printTable()
-{
-    printf("\n| Figure | Jotlet | Baseline | Ratio | Goal | Met |\n|---|---|---|---|---|---|\n");
-    for (const Row& row : rows)
-        printf("| %s | %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.note.c_str(), row.baseline.c_str(),
-               row.ratio.c_str(), row.goal.c_str(), row.met.c_str());
-}
-
 // ---- the figures ----
 
-static void timedFigures(const Options& options, HWND note)
+static void paintRows(const Options& options, HWND note)
 {
     Pair paint = paintFigures(note, options.repeats);
     addTimed("One paint (InvalidateRect + UpdateWindow); baseline: one FillRect window", paint.note,
@@ -127,14 +75,64 @@ static void timedFigures(const Options& options, HWND note)
              paint.second, 2.0, 0);
     addTimed("Share of a paint: the shell's painter (MakeStyleGradient onto a bitmap)",
              painterFigure(note, options.repeats), paint.baseline, 0, 0);
+}
 
-    Samples floor = messageFloor(options.repeats);
-    Samples edge = commandFigure(note, "@JotletEdgeSize 4", options.repeats);
-    addTimed("Command \"@JotletEdgeSize 4\"; baseline: a message the window ignores", edge, floor, 0, 50);
-    Samples snap = commandFigure(note, "@JotletSnapToEdge", options.repeats);
-    addTimed("Menu refresh (\"@JotletSnapToEdge\"), menu closed", snap, floor, 0, 500);
-    Samples snapOpen = commandWithMenuOpen(note, "@JotletSnapToEdge", options.repeats / 10 * 2);
-    addTimed("Menu refresh (\"@JotletSnapToEdge\"), menu open", snapOpen, floor, 0, 500);
+// Each command against the same kind of work done plainly; the goal is a
+// ratio to that floor.
+#define COMMAND_GOAL 1.5
+
+static void commandRows(const Options& options, HWND note)
+{
+    CommandFigures edge = edgeSizeFigures(note, options.repeats);
+    addTimed("Command \"@JotletEdgeSize 5\" and \"4\" in turn; baseline: MoveWindow of an EDIT child of the "
+             "editor's size, inset 5 and 4 in turn",
+             edge.note, edge.floor, COMMAND_GOAL, 0);
+    CommandFigures width = sizeCommandFigures(note, true, options.repeats);
+    addTimed("Command \"@JotletWidthSize\" one pixel wider and back in turn; baseline: MoveWindow of a layered "
+             "popup of the same sizes and of its EDIT child",
+             width.note, width.floor, COMMAND_GOAL, 0);
+    CommandFigures height = sizeCommandFigures(note, false, options.repeats);
+    addTimed("Command \"@JotletHeightSize\" one pixel taller and back in turn; baseline: the same for the height",
+             height.note, height.floor, COMMAND_GOAL, 0);
+    CommandFigures closed = menuRefreshFigures(note, false, options.repeats);
+    addTimed("Menu refresh (\"@JotletSnapToEdge\"), menu closed; baseline: the same tree rebuilt through the "
+             "shell (DelMenu, 6 menus, ShowMenu)",
+             closed.note, closed.floor, COMMAND_GOAL, 0);
+    CommandFigures open = menuRefreshFigures(note, true, options.repeats / 10 * 2);
+    addTimed("Menu refresh, menu open; baseline: the same rebuild, which the open menu shows too", open.note,
+             open.floor, COMMAND_GOAL, 0);
+}
+
+// The memo at three sizes: 1 KB, 8 KB and 32 KB, the last one short of the
+// most the note keeps so that it can still be saved with one more character.
+static void growthRows(const Options& options, HWND note, const std::string& textPath)
+{
+    const int sizes[] = {1024, 8192, 32000};
+    const int typingCount = options.repeats / 10;
+    for (int size : sizes) {
+        GrowthFigures growth = growthFigures(note, textPath, size, options.fileRepeats, typingCount);
+        char label[200];
+        snprintf(label, sizeof(label), "Memo of %d bytes: load (reload minus reload of an empty text); "
+                 "baseline: ReadFile + SetWindowTextA into a bare EDIT", size);
+        addTimed(label, growth.load, growth.loadFloor, 0, 0);
+        snprintf(label, sizeof(label), "Memo of %d bytes: save (autosave tick after a change); baseline: "
+                 "GetWindowTextA of a bare EDIT + write, flush, move over", size);
+        addTimed(label, growth.save, growth.saveFloor, 0, 0);
+        if (!growth.intact)
+            addRow({"Text of " + std::to_string(size) + " bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
+        int typedAt = size;
+        if (size >= growth.keyLimit) {
+            // A full editor refuses the key; the figure is taken just short of it.
+            snprintf(label, sizeof(label), "Memo of %d bytes: one typed character", size);
+            addRow({label, "refused: the editor takes " + std::to_string(growth.keyLimit) + " characters", "-", "-",
+                    "-", "-"});
+            typedAt = growth.keyLimit - 1;
+            growth = growthFigures(note, textPath, typedAt, 0, typingCount);
+        }
+        snprintf(label, sizeof(label), "Memo of %d bytes: one typed character at its end and its repaint; "
+                 "baseline: the same in a bare EDIT holding the same text", typedAt);
+        addTimed(label, growth.typing, growth.typingFloor, 0, 0);
+    }
 }
 
 static void fileRows(const Options& options, HWND note, const std::string& textPath, const std::string& rcPath)
@@ -156,7 +154,7 @@ static void fileRows(const Options& options, HWND note, const std::string& textP
     addTimed("Load's share; baseline: CreateFile+ReadFile+SetWindowTextA into a bare EDIT", share,
              files.bareEditorLoad, 0, 0);
     if (!files.textIntact)
-        rows.push_back({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
+        addRow({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
 }
 
 static void idleRows(const Options& options, HWND note)
@@ -172,23 +170,23 @@ static void idleRows(const Options& options, HWND note)
     char label[128];
     snprintf(label, sizeof(label), "Idle %d s, autosave off: WM_TIMER to the note (baseline: a bare window)",
              options.idleSeconds);
-    rows.push_back({label, std::to_string(idle.timerMessages), std::to_string(base.timerMessages), "-", "0",
+    addRow({label, std::to_string(idle.timerMessages), std::to_string(base.timerMessages), "-", "0",
                     yesNo(idle.timerMessages == 0)});
     snprintf(label, sizeof(label), "Idle %d s: other queued messages to the note and editor", options.idleSeconds);
-    rows.push_back({label, std::to_string(idle.otherMessages), std::to_string(base.otherMessages), "-", "-", "-"});
+    addRow({label, std::to_string(idle.otherMessages), std::to_string(base.otherMessages), "-", "-", "-"});
     snprintf(label, sizeof(label), "Idle %d s: CPU time of the thread", options.idleSeconds);
-    rows.push_back({label, format("%.1f ms", idle.threadCpu / 1000), format("%.1f ms", base.threadCpu / 1000),
+    addRow({label, format("%.1f ms", idle.threadCpu / 1000), format("%.1f ms", base.threadCpu / 1000),
                     ratioOf(idle.threadCpu, base.threadCpu), "none measurable (<= baseline)",
                     yesNo(idle.threadCpu <= base.threadCpu)});
     snprintf(label, sizeof(label), "Idle %d s: CPU time of the process", options.idleSeconds);
-    rows.push_back({label, format("%.1f ms", idle.processCpu / 1000), format("%.1f ms", base.processCpu / 1000),
+    addRow({label, format("%.1f ms", idle.processCpu / 1000), format("%.1f ms", base.processCpu / 1000),
                     ratioOf(idle.processCpu, base.processCpu), "-", "-"});
 }
 
 static void footprintRows(const std::string& dllPath, HWND note)
 {
     long long size = fileSize(dllPath);
-    rows.push_back({"jotlet.dll size", std::to_string(size) + " bytes", "-",
+    addRow({"jotlet.dll size", std::to_string(size) + " bytes", "-",
                     format("%.2f of the goal", (double)size / DLL_SIZE_GOAL), "< 65,536 bytes",
                     yesNo(size >= 0 && size < DLL_SIZE_GOAL)});
     std::string names;
@@ -198,12 +196,12 @@ static void footprintRows(const std::string& dllPath, HWND note)
         names += (names.empty() ? "" : ", ") + module.name + " (" + std::to_string(module.functions) + ")";
         allowed = allowed && isSystemOrShell(module.name);
     }
-    rows.push_back({"Imported modules (functions)", names, "-", "-", "system libraries and blackbox.exe",
+    addRow({"Imported modules (functions)", names, "-", "-", "system libraries and blackbox.exe",
                     yesNo(allowed && !imports.empty())});
     DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     int held = liveNoteObjects(note, editorOf(note));
     std::string how = gdi ? "GetGuiResources: " + std::to_string(gdi) + " in the process; " : "";
-    rows.push_back({"GDI objects the note holds (font + brush, read through WM_GETFONT and WM_CTLCOLOREDIT)",
+    addRow({"GDI objects the note holds (font + brush, read through WM_GETFONT and WM_CTLCOLOREDIT)",
                     how + std::to_string(held), "-", "-", "2", yesNo(held == 2)});
 }
 
@@ -211,7 +209,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!readOptions(argc, argv, &options)) {
-        fprintf(stderr, "usage: blackbox.exe [--runs N] [--repeats N] [--idle-seconds N]\n");
+        fprintf(stderr, "usage: blackbox.exe [--runs N] [--repeats N] [--saves N] [--idle-seconds N]\n");
         return 2;
     }
     if (GetModuleHandleA("blackbox.exe") != GetModuleHandleA(NULL)) {
@@ -255,8 +253,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "the note did not start\n");
         return 1;
     }
-    timedFigures(options, note);
+    paintRows(options, note);
+    commandRows(options, note);
     fileRows(options, note, pluginFolder + "jotlet.txt", rcPath);
+    growthRows(options, note, pluginFolder + "jotlet.txt");
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();

@@ -3,13 +3,9 @@
 #include <string.h>
 
 #include "baseline.h"
-#include "menu.h"
 #include "standin.h"
 
 #define TIMER_AUTOSAVE 2
-// Somewhere on the screen away from the note, where menus may open.
-#define POINTER_X 600
-#define POINTER_Y 400
 // The fill window lies beside the note, never over it: a covered note would
 // paint less.
 #define FILL_OFFSET 400
@@ -50,7 +46,7 @@ HWND editorOf(HWND note)
     return FindWindowExA(note, NULL, "Edit", NULL);
 }
 
-static RECT editorWithin(HWND note)
+RECT editorWithin(HWND note)
 {
     RECT editor = {};
     GetWindowRect(editorOf(note), &editor);
@@ -144,36 +140,7 @@ Samples commandFigure(HWND note, const char* text, int count)
     return samples;
 }
 
-Samples messageFloor(int count)
-{
-    Samples samples;
-    RECT window = {900, 600, 1000, 700};
-    HWND fill = createFillWindow(window);
-    for (int i = 0; i < count; i++) {
-        double started = nowMicros();
-        SendMessageA(fill, WM_USER + 7, 0, 0);
-        samples.add(nowMicros() - started);
-    }
-    destroyFillWindow(fill);
-    return samples;
-}
-
-Samples commandWithMenuOpen(HWND note, const char* text, int count)
-{
-    Samples samples;
-    SetCursorPos(POINTER_X, POINTER_Y);
-    SendMessageA(note, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(POINTER_X, POINTER_Y));
-    pumpMessages();
-    if (!shellMenuIsOpen("JTL_Main"))
-        return samples;
-    samples = commandFigure(note, text, count);
-    shellHideMenus();
-    pumpMessages();
-    return samples;
-}
-
-// Lines of 78 characters and CR LF, cut to exactly size bytes.
-static std::string makeText(int size)
+std::string benchText(int size)
 {
     std::string text;
     const char line[] = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.";
@@ -198,7 +165,7 @@ FileFigures fileFigures(HWND note, const std::string& textPath, const std::strin
 {
     FileFigures figures;
     figures.textIntact = true;
-    std::string text = makeText(textSize);
+    std::string text = benchText(textSize);
     std::string folder = folderOf(textPath);
     std::string plainPath = folder + "..\\plain.txt";
     std::string flushedPath = folder + "..\\flushed.txt";

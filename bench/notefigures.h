@@ -14,6 +14,8 @@ HWND startNote();
 // endPlugin, then delivers what it left queued.
 void stopNote();
 HWND editorOf(HWND note);
+// The editor's rectangle in the note's client coordinates.
+RECT editorWithin(HWND note);
 
 struct Pair {
     Samples note;
@@ -35,10 +37,9 @@ Samples painterFigure(HWND note, int count);
 // One command text sent as the shell sends it (SendMessageA, no pumping in
 // the span); what it leaves queued is delivered between samples.
 Samples commandFigure(HWND note, const char* text, int count);
-// A message to a window that ignores it: the floor under every command.
-Samples messageFloor(int count);
-// A command while the note's menu is open, so that the refresh redraws it.
-Samples commandWithMenuOpen(HWND note, const char* text, int count);
+
+// A memo of exactly size bytes: lines of 78 characters ending in CR LF.
+std::string benchText(int size);
 
 // The text file figures with a text of textSize bytes (plus its zero).
 struct FileFigures {

@@ -2,12 +2,24 @@
 # Creates a quiet Wine prefix once: no first-run prompts, and no window
 # manager emulation, which otherwise stalls every hide or destroy of a
 # top-level window for two seconds on a display without a window manager.
+# Settings files (.rc) open in Wine's notepad, as a text file would on
+# Windows, so that the shell can open the plugin's settings for editing.
+# Each step runs once per prefix; a prefix made before a step existed gets it
+# on the next call. Call it while no wineserver serves the prefix (the
+# session script does): it waits for the server it starts to end.
 set -e
 prefix="$1"
-[ -f "$prefix/.jotlet-ready" ] && exit 0
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-rm -rf "$prefix"
-wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-wineserver -w
-touch "$prefix/.jotlet-ready"
+if [ ! -f "$prefix/.jotlet-ready" ]; then
+  rm -rf "$prefix"
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$prefix/.jotlet-ready"
+fi
+if [ ! -f "$prefix/.jotlet-rc-opens" ]; then
+  wine reg add 'HKCR\.rc' /ve /d jotletsettings /f >/dev/null 2>&1
+  wine reg add 'HKCR\jotletsettings\shell\open\command' /ve /d 'notepad.exe "%1"' /f >/dev/null 2>&1
+  wineserver -w
+  touch "$prefix/.jotlet-rc-opens"
+fi

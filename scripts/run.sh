@@ -1,50 +1,66 @@
 #!/bin/bash
 # Builds everything and starts the note in the stand-in shell, blackbox.exe,
-# under Wine with the build tree's own prefix.
+# under Wine in a Wine session of its own (prefix build/wineprefix-run).
 #
 #   scripts/run.sh [-plugin PATH] [-slit] [-home FOLDER]
 #       With a usable $DISPLAY the shell runs there until it is quit.
 #       Without one it runs on a virtual display just long enough to write
 #       build/screenshot.png, then quits cleanly (the plugin saves its files).
+#       Refused while a note already runs from the same plugin file.
 #   scripts/run.sh --quit
 #       ends the running shell; its plugin saves on the way out.
 #   scripts/run.sh --broadcast TEXT
 #       sends TEXT (for example "@JotletOnTop") to the running shell.
 #
-# JOTLET_BUILD_DIR chooses another build folder than build/;
-# JOTLET_SHOT_DELAY the seconds to wait before the screenshot (default 5).
+# JOTLET_BUILD_DIR chooses another build folder than build/; JOTLET_NO_BUILD=1
+# uses it as it is (no setup, no build); JOTLET_SHOT_DELAY is the seconds to
+# wait before the screenshot (default 5); JOTLET_DISPLAY the first number
+# tried for the virtual display (default 190).
+# Exit status: the stand-in's (see shell/README.md); 124 when a request got
+# no answer within 90 s.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${JOTLET_BUILD_DIR:-$root/build}
 shell_exe=$build/bin/blackbox.exe
+prefix=$build/wineprefix-run
 screenshot=$build/screenshot.png
 shot_delay=${JOTLET_SHOT_DELAY:-5}
-quit_wait=40   # seconds; the shell itself gives up waiting after 30
+quit_wait=40 # seconds; the shell itself gives up waiting after 30
+session=("$root/scripts/wine-session.sh" --prefix "$prefix")
 
 usage() {
-  sed -n '4,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  sed -n '5,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
   exit "$1"
 }
 
-export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# What the stand-in's exit codes mean to someone running this script.
+explain() {
+  case $1 in
+    0) ;;
+    1) echo "run: the shell or the plugin could not start, or no running shell took the request" >&2 ;;
+    2) echo "run: the shell did not understand its arguments; see 'scripts/run.sh --help'" >&2 ;;
+    3) echo "run: the shell did not end within its 30 s" >&2 ;;
+    4) echo "run: a note already runs from $build/bin; end it with 'scripts/run.sh --quit'" \
+      "(or send it commands with 'scripts/run.sh --broadcast TEXT')" >&2 ;;
+    5) echo "run: busy: the note has a box open; answer it, then send the command again" >&2 ;;
+    6) echo "run: the note did not answer within 60 s" >&2 ;;
+    124) echo "run: no answer within 90 s" >&2 ;;
+    129 | 130 | 143) echo "run: stopped" >&2 ;;
+    *) echo "run: blackbox.exe ended with $1" >&2 ;;
+  esac
+}
 
 # Hands one request to the running instance; the shell answers in its exit code.
 sendRequest() {
-  if [ ! -f "$shell_exe" ]; then
-    echo "run: $shell_exe is not built, so nothing can be running" >&2
+  if ! "${session[@]}" --in-use; then
+    echo "run: no note runs from $build (start one with scripts/run.sh)" >&2
     exit 1
   fi
   local status=0
-  timeout 90 wine "$shell_exe" "$@" </dev/null || status=$?
-  case $status in
-    0) ;;
-    1) echo "run: no running shell took the request (is it running on this DISPLAY and prefix?)" >&2 ;;
-    3) echo "run: the shell did not end within its 30 s" >&2 ;;
-    124) echo "run: no answer within 90 s" >&2 ;;
-    *) echo "run: blackbox.exe $* ended with $status" >&2 ;;
-  esac
+  "${session[@]}" --display current --shared -- \
+    timeout 90 wine "$shell_exe" "$@" </dev/null || status=$?
+  explain $status
   exit $status
 }
 
@@ -53,83 +69,74 @@ displayUsable() {
     timeout 10 import -silent -window root -crop 1x1+0+0 null: >/dev/null 2>&1
 }
 
-runOnDisplay() {
-  echo "run: the note runs in the stand-in shell on $DISPLAY"
-  echo "run: to end it, run 'scripts/run.sh --quit' in another terminal"
+# Starts the shell in the session, in a process session of its own: an
+# interrupt at the terminal must not reach the Wine program, which would end
+# without saving. Stopped from outside (Ctrl-C on this script, a closed
+# terminal), the caller asks the shell to quit instead, so that the plugin
+# saves the memo and the settings before the Wine session ends.
+startShell() {
+  setsid wine "$shell_exe" "$@" </dev/null &
+  shell_pid=$!
+  trap 'timeout "$quit_wait" wine "$shell_exe" -quit </dev/null >/dev/null 2>&1' TERM
+}
+
+# The shell's exit status, once it has ended.
+waitForShell() {
   local status=0
-  wine "$shell_exe" "$@" || status=$?
-  echo "run: the shell ended with $status"
-  exit $status
-}
-
-xvfb_pid=
-cleanUpHeadless() {
-  wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-}
-
-# Xvfb picks a free display number itself and writes it to fd 3 once it
-# accepts connections, so there is neither a race for a number nor a guess
-# at how long it takes to start.
-startVirtualDisplay() {
-  local numberfile
-  numberfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    3>"$numberfile" </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  local tries=0
-  until grep -qx '[0-9][0-9]*' "$numberfile"; do
-    tries=$((tries + 1))
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $tries -gt 100 ]; then
-      rm -f "$numberfile"
-      echo "run: Xvfb did not start" >&2
-      exit 1
-    fi
-    sleep 0.1
+  wait $shell_pid || status=$?
+  # A stop handled by the trap ends the wait early.
+  while kill -0 $shell_pid 2>/dev/null; do
+    status=0
+    wait $shell_pid || status=$?
   done
-  export DISPLAY=":$(cat "$numberfile")"
-  rm -f "$numberfile"
+  return $status
 }
 
-runHeadless() {
-  trap cleanUpHeadless EXIT
-  startVirtualDisplay
+# On a display: the shell runs until it is quit.
+runShell() {
+  shell_exe=$1 quit_wait=$2
+  shift 2
+  startShell "$@"
+  waitForShell
+}
+
+# Without a display: the shell runs a few seconds on a virtual one, a
+# screenshot is taken, and the shell is quit cleanly.
+runForScreenshot() {
+  shell_exe=$1 quit_wait=$2
+  local shot_delay=$3 screenshot=$4
+  shift 4
   echo "run: no usable display; running on the virtual display $DISPLAY (1280x1024)"
-  # Wine's background services start here, not inside the shell's process.
-  wineserver -p >/dev/null 2>&1 </dev/null
-  timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-
-  wine "$shell_exe" "$@" </dev/null &
-  local shell_pid=$!
-  sleep "$shot_delay"
-  if ! kill -0 "$shell_pid" 2>/dev/null; then
+  startShell "$@"
+  local waited=0
+  while [ $waited -lt $((shot_delay * 10)) ] && kill -0 $shell_pid 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if ! kill -0 $shell_pid 2>/dev/null; then
     local early=0
-    wait "$shell_pid" || early=$?
+    waitForShell || early=$?
     echo "run: the shell ended early with $early" >&2
-    exit 1
+    return $early
   fi
-
   rm -f "$screenshot"
   import -window root "$screenshot"
   echo "run: screenshot: $screenshot"
-
   local status=0
   timeout "$quit_wait" wine "$shell_exe" -quit </dev/null || status=$?
   if [ $status -ne 0 ]; then
     echo "run: the shell did not quit cleanly ($status); stopping it" >&2
-    kill "$shell_pid" 2>/dev/null || true
+    kill $shell_pid 2>/dev/null || true
   fi
   local shell_status=0
-  wait "$shell_pid" || shell_status=$?
-  echo "run: the shell ended with $shell_status"
-  [ $status -eq 0 ] && [ $shell_status -eq 0 ]
+  waitForShell || shell_status=$?
+  [ $status -eq 0 ] || return $status
+  return $shell_status
 }
+export -f startShell waitForShell runShell runForScreenshot
 
 case "${1:-}" in
-  -h|--help) usage 0 ;;
+  -h | --help) usage 0 ;;
   --quit)
     [ $# -eq 1 ] || usage 2
     sendRequest -quit ;;
@@ -139,15 +146,28 @@ case "${1:-}" in
 esac
 for argument in "$@"; do
   case "$argument" in
-    --quit|--broadcast) echo "run: $argument must come alone" >&2; usage 2 ;;
+    --quit | --broadcast) echo "run: $argument must come alone" >&2; usage 2 ;;
   esac
 done
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-
-if displayUsable; then
-  runOnDisplay "$@"
+if [ "${JOTLET_NO_BUILD:-}" != 1 ]; then
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh"
 fi
-[ -z "${DISPLAY:-}" ] || echo "run: DISPLAY=$DISPLAY does not answer"
-runHeadless "$@"
+
+status=0
+if displayUsable; then
+  echo "run: starting the note in the stand-in shell on $DISPLAY"
+  echo "run: to end it, run 'scripts/run.sh --quit' in another terminal"
+  "${session[@]}" --display current --shared -- \
+    bash -c 'runShell "$@"' runShell "$shell_exe" "$quit_wait" "$@" || status=$?
+  [ $status -ne 0 ] || echo "run: the note has ended; its memo and settings are saved"
+else
+  [ -z "${DISPLAY:-}" ] || echo "run: DISPLAY=$DISPLAY does not answer"
+  "${session[@]}" --display new --first-display "${JOTLET_DISPLAY:-190}" --shared -- \
+    bash -c 'runForScreenshot "$@"' runForScreenshot "$shell_exe" "$quit_wait" "$shot_delay" \
+    "$screenshot" "$@" || status=$?
+  [ $status -ne 0 ] || echo "run: the shell ended; its memo and settings are saved"
+fi
+explain $status
+exit $status

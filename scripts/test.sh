@@ -2,8 +2,12 @@
 # Installs what is missing, builds, and runs every test under Wine on a
 # virtual display, then fuzzes the command-text and settings-file readers for
 # a bounded time. Extra arguments go to ctest (for example -R artifact).
-# Exits non-zero when ctest or the fuzzing failed; never waits for ever: every test has a time
-# limit, the whole run has one, and Wine and the display are torn down on
+# The tests run in a Wine session of their own (prefix build/wineprefix, a
+# virtual display from JOTLET_DISPLAY, default 180, or the next free one), so
+# a note started with scripts/run.sh runs on untouched.
+# Exits non-zero when ctest or the fuzzing failed (75: another test run uses
+# this build folder); never waits for ever: every test has a time limit, the
+# whole run has one, and the session's Wine and display are torn down on
 # every path.
 set -euo pipefail
 
@@ -12,35 +16,31 @@ build=${JOTLET_BUILD_DIR:-$root/build}
 test_timeout=300      # seconds, for a test that sets no limit of its own
 run_timeout=2400      # seconds, for the whole ctest run
 
+prefix=$build/wineprefix
+
+# A second run in the same build folder would rebuild the programs under the
+# first one's feet and share its Wine session; it is refused instead.
+if "$root/scripts/wine-session.sh" --prefix "$prefix" --in-use; then
+  echo "test: another Wine session uses $prefix (a test run in this build folder?);" \
+    "run the tests when it has ended, or in another build folder (JOTLET_BUILD_DIR)" >&2
+  exit 75
+fi
+
 started=$SECONDS
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 echo "test: setup and build took $((SECONDS - started)) s"
 
-export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-# Also stops a wineserver that the display's session left behind when it
-# was killed from outside.
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-
-session='
-  trap "wineserver -k >/dev/null 2>&1" EXIT
-  # A persistent wineserver started here, with its output away from ctest,
-  # and one warm-up program: otherwise Wine'"'"'s background services start
-  # inside the first test, inherit its output pipe and hold it open until
-  # that test'"'"'s time limit.
-  wineserver -p >/dev/null 2>&1 </dev/null
-  timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 ||
-    echo "test: warming up Wine failed; the tests may be slow" >&2
+# Runs inside the tests' own Wine session and virtual display.
+run_ctest='
   build=$1
   shift
   # The suites run one at a time: they share one display, and the pointer,
   # the focus and the foreground window belong to the display, not to one
   # program.
   # timeout puts ctest and everything it starts in a process group of its
-  # own, so that running out of time ends them all; an interrupt therefore
-  # has to be passed on to that group by hand.
+  # own, so that running out of time ends them all; a stop therefore has to
+  # be passed on to that group by hand.
   timeout --kill-after=30 "$RUN_TIMEOUT" \
     ctest --test-dir "$build" --output-on-failure --no-tests=error \
           --timeout "$TEST_TIMEOUT" "$@" &
@@ -58,8 +58,8 @@ session='
 started=$SECONDS
 status=0
 RUN_TIMEOUT=$run_timeout TEST_TIMEOUT=$test_timeout \
-  xvfb-run -n "${JOTLET_DISPLAY:-180}" -a -s "-screen 0 1280x1024x24" \
-    bash -c "$session" session "$build" "$@" </dev/null || status=$?
+  "$root/scripts/wine-session.sh" --prefix "$prefix" --first-display "${JOTLET_DISPLAY:-180}" -- \
+    bash -c "$run_ctest" run_ctest "$build" "$@" </dev/null || status=$?
 echo "test: ctest took $((SECONDS - started)) s and exited with $status"
 
 # ---- Fuzzing --------------------------------------------------------------

@@ -117,21 +117,73 @@ static LRESULT onHideMenu()
     return 0;
 }
 
+static bool isBox(HWND window)
+{
+    char className[16];
+    return GetClassNameA(window, className, sizeof(className)) > 0 && strcmp(className, "#32770") == 0;
+}
+
+static BOOL CALLBACK findOpenBox(HWND window, LPARAM found)
+{
+    if (IsWindowVisible(window) && isBox(window)) {
+        *(bool*)found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Message boxes and the choosers are all dialogs of this thread.
+static bool boxIsOpen()
+{
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), findOpenBox, (LPARAM)&found);
+    return found;
+}
+
+static HHOOK boxWatch;
+
+// A receiver that opens a box stays inside the broadcast until a user closes
+// the box; the sender is answered as the box appears rather than then.
+// ReplyMessage answers the message from another thread that is being handled
+// now, the innermost WM_COPYDATA.
+static LRESULT CALLBACK answerWhenBoxOpens(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && isBox((HWND)wParam) && InSendMessage()) {
+        ReplyMessage(SHELL_ANSWER_BOX_OPENED);
+    }
+    return CallNextHookEx(boxWatch, code, wParam, lParam);
+}
+
 // A second instance hands over a text to broadcast. Its data comes from
 // another process: the size and the terminating zero are checked before the
-// text is used.
+// text is used. Inside a box (the box's own loop delivers this message) a
+// command would run under a question the user has not answered yet, so the
+// text is turned away.
 static LRESULT onCopyData(const COPYDATASTRUCT* data)
 {
     if (!data || data->dwData != SHELL_COPYDATA_BROADCAST || !data->lpData || data->cbData == 0 ||
         data->cbData > SHELL_BROADCAST_SIZE || !memchr(data->lpData, 0, data->cbData)) {
         shellLog("WM_COPYDATA refused");
-        return FALSE;
+        return SHELL_ANSWER_REFUSED;
     }
     char text[SHELL_BROADCAST_SIZE];
     memcpy(text, data->lpData, data->cbData);
+    if (boxIsOpen()) {
+        shellLog("WM_COPYDATA busy %s", text);
+        return SHELL_ANSWER_BUSY;
+    }
     shellLog("WM_COPYDATA %s", text);
+    // Nested handovers (from a menu's loop, say) share the outermost watch.
+    bool watching = boxWatch == NULL;
+    if (watching) {
+        boxWatch = SetWindowsHookExA(WH_CBT, answerWhenBoxOpens, NULL, GetCurrentThreadId());
+    }
     shellBroadcast(text);
-    return TRUE;
+    if (watching && boxWatch) {
+        UnhookWindowsHookEx(boxWatch);
+        boxWatch = NULL;
+    }
+    return SHELL_ANSWER_DONE;
 }
 
 // The program ends its message loop and stops the plugin while this window

@@ -3,31 +3,22 @@
 //   blackbox.exe [-plugin PATH] [-slit] [-home FOLDER]
 //       runs the shell with one plugin (jotlet.dll beside the program unless
 //       -plugin names another), started in the slit with -slit; -home makes
-//       GetBlackboxPath answer FOLDER.
+//       GetBlackboxPath answer FOLDER. Refused while another instance runs
+//       with the same plugin file.
 //   blackbox.exe -broadcast TEXT
 //       hands TEXT to the running instance, which broadcasts it.
 //   blackbox.exe -quit
 //       asks the running instance to stop its plugin and end, and waits.
 //
-// A GUI program: nothing goes to a console. Errors are shown in message
-// boxes; the exit code tells a script what happened (see the EXIT_ values).
+// Errors are one line on standard error, never a box; the exit code tells a
+// script what happened (the EXIT_ values of program.h).
+#include "program.h"
 #include "standin.h"
 #include "slit.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#define EXIT_DONE 0        // ran and ended, or the request was handled
-#define EXIT_FAILED 1      // no running instance, or the shell or plugin failed
-#define EXIT_USAGE 2       // the command line was not understood
-#define EXIT_STILL_RUNNING 3 // -quit: the instance had not ended in time
-
-// How long the helper modes wait for the running instance. A broadcast is
-// handled inside the send (a command may open a chooser), so it may take long.
-#define BROADCAST_WAIT_MS 60000
-#define QUIT_WAIT_MS 30000
-
-#define CAPTION "blackbox"
 #define MESSAGE_SIZE (MAX_PATH + 256)
 
 struct Options {
@@ -40,19 +31,6 @@ struct Options {
 };
 
 enum ArgumentResult { ARGUMENT_END, ARGUMENT_READ, ARGUMENT_TOO_LONG };
-
-static void showError(const char* message)
-{
-    MessageBoxA(NULL, message, CAPTION, MB_OK | MB_ICONERROR | MB_TOPMOST);
-}
-
-// format holds one %s for detail; a long detail is cut, never overflows.
-static void showErrorAbout(const char* format, const char* detail)
-{
-    char message[MESSAGE_SIZE];
-    snprintf(message, sizeof(message), format, detail);
-    showError(message);
-}
 
 // Splits one argument off *cursor by the usual Windows rules: blanks separate,
 // double quotes group, 2n backslashes before a quote give n backslashes and a
@@ -112,11 +90,12 @@ static bool optionValue(const char** cursor, const char* option, char* out, size
 {
     ArgumentResult result = nextArgument(cursor, out, outSize);
     if (result == ARGUMENT_END) {
-        snprintf(error, errorSize, "%s needs a value.", option);
+        snprintf(error, errorSize, "%s needs a value", option);
         return false;
     }
     if (result == ARGUMENT_TOO_LONG) {
-        snprintf(error, errorSize, "The value of %s is too long.", option);
+        snprintf(error, errorSize, "the value of %s is longer than %u characters", option,
+                 (unsigned)(outSize - 1));
         return false;
     }
     return true;
@@ -135,7 +114,8 @@ static bool parseOptions(const char* commandLine, Options* options, char* error,
             break;
         }
         if (result == ARGUMENT_TOO_LONG) {
-            snprintf(error, errorSize, "An argument is too long.");
+            snprintf(error, errorSize, "an argument is longer than %u characters",
+                     (unsigned)(sizeof(argument) - 1));
             return false;
         }
         bool ok = true;
@@ -154,7 +134,7 @@ static bool parseOptions(const char* commandLine, Options* options, char* error,
         } else if (_stricmp(argument, "-quit") == 0) {
             options->quit = true;
         } else {
-            snprintf(error, errorSize, "Unknown argument: %.200s", argument);
+            snprintf(error, errorSize, "unknown argument: %.200s", argument);
             return false;
         }
         if (!ok) {
@@ -162,55 +142,10 @@ static bool parseOptions(const char* commandLine, Options* options, char* error,
         }
     }
     if (options->broadcast && options->quit) {
-        snprintf(error, errorSize, "-broadcast and -quit cannot be given together.");
+        snprintf(error, errorSize, "-broadcast and -quit cannot be given together");
         return false;
     }
     return true;
-}
-
-static HWND findRunningShell()
-{
-    return FindWindowA(SHELL_WINDOW_CLASS, NULL);
-}
-
-// Delivered means the running instance took the text and broadcast it.
-static int sendBroadcast(const char* text)
-{
-    HWND shell = findRunningShell();
-    if (!shell) {
-        return EXIT_FAILED;
-    }
-    COPYDATASTRUCT data;
-    data.dwData = SHELL_COPYDATA_BROADCAST;
-    data.cbData = (DWORD)(strlen(text) + 1);
-    data.lpData = (void*)text;
-    DWORD_PTR accepted = 0;
-    if (!SendMessageTimeoutA(shell, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG,
-                             BROADCAST_WAIT_MS, &accepted)) {
-        return EXIT_FAILED;
-    }
-    return accepted ? EXIT_DONE : EXIT_FAILED;
-}
-
-// Waits for the instance's process to end, so that a script may rely on the
-// plugin having written its files when this returns EXIT_DONE.
-static int requestQuit()
-{
-    HWND shell = findRunningShell();
-    if (!shell) {
-        return EXIT_FAILED;
-    }
-    DWORD processId = 0;
-    GetWindowThreadProcessId(shell, &processId);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(shell, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, QUIT_WAIT_MS, &ignored);
-    if (!process) {
-        return EXIT_DONE;
-    }
-    DWORD waited = WaitForSingleObject(process, QUIT_WAIT_MS);
-    CloseHandle(process);
-    return waited == WAIT_OBJECT_0 ? EXIT_DONE : EXIT_STILL_RUNNING;
 }
 
 // A relative path is taken from the current folder, as a user typing it expects.
@@ -241,17 +176,17 @@ static bool setHome(const char* folder)
 {
     char full[MAX_PATH];
     if (!fullPath(folder, full, sizeof(full))) {
-        showErrorAbout("The home folder is too long:\n%s", folder);
+        reportError("the home folder is too long: %s", folder);
         return false;
     }
     DWORD attributes = GetFileAttributesA(full);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        showErrorAbout("The home folder does not exist:\n%s", full);
+        reportError("the home folder does not exist: %s", full);
         return false;
     }
     // Room for the backslash that shellSetHomeFolder may add.
     if (strlen(full) + 2 > MAX_PATH) {
-        showErrorAbout("The home folder is too long:\n%s", full);
+        reportError("the home folder is too long: %s", full);
         return false;
     }
     shellSetHomeFolder(full);
@@ -276,15 +211,21 @@ static int runShell(HINSTANCE instance, const Options& options)
     bool havePath = options.pluginPath[0] ? fullPath(options.pluginPath, pluginPath, sizeof(pluginPath))
                                           : defaultPluginPath(pluginPath, sizeof(pluginPath));
     if (!havePath) {
-        showError("The plugin's path is too long.");
+        reportError("the plugin's path is too long");
         return EXIT_USAGE;
     }
+    // Two shells on one plugin file would load the same memo and settings,
+    // and the last to end would overwrite what the other saved.
+    if (!claimPluginFile(pluginPath)) {
+        reportError("a shell already runs with %s; end it with -quit first", pluginPath);
+        return EXIT_ALREADY_RUNNING;
+    }
     if (!shellInit(instance)) {
-        showError("The shell window could not be created.");
+        reportError("the shell window could not be created");
         return EXIT_FAILED;
     }
     if (!shellLoadPlugin(pluginPath)) {
-        showErrorAbout("The plugin could not be loaded:\n%s", pluginPath);
+        reportError("the plugin could not be loaded: %s", pluginPath);
         shellShutdown();
         return EXIT_FAILED;
     }
@@ -307,20 +248,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The plugin's imports name blackbox.exe; under another name they would
     // resolve to a second copy loaded from disk, or not at all.
     if (GetModuleHandleA("blackbox.exe") != GetModuleHandleA(NULL)) {
-        showError("This program must be named blackbox.exe.");
+        reportError("this program must be named blackbox.exe");
         return EXIT_FAILED;
     }
     Options options;
     char error[MESSAGE_SIZE];
     if (!parseOptions(GetCommandLineA(), &options, error, sizeof(error))) {
-        char usage[MESSAGE_SIZE * 2];
-        snprintf(usage, sizeof(usage),
-                 "%s\n\nUsage:\n"
-                 "  blackbox.exe [-plugin PATH] [-slit] [-home FOLDER]\n"
-                 "  blackbox.exe -broadcast TEXT\n"
-                 "  blackbox.exe -quit",
-                 error);
-        showError(usage);
+        reportError("%s (usage: blackbox.exe [-plugin PATH] [-slit] [-home FOLDER] | -broadcast TEXT | -quit)",
+                    error);
         return EXIT_USAGE;
     }
     if (options.broadcast) {

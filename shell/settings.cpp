@@ -68,6 +68,77 @@ static bool writeAll(HANDLE file, const char* text, size_t length)
     return true;
 }
 
+// Whether the process with this id still runs. One that cannot be opened for
+// lack of rights runs; one whose handle is signalled has ended.
+static bool processRuns(DWORD processId)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+// The process id in name when name is exactly base + "." + digits + ".tmp".
+static bool temporaryOwner(const char* name, const char* base, DWORD* processId)
+{
+    size_t baseLength = strlen(base);
+    if (_strnicmp(name, base, baseLength) != 0 || name[baseLength] != '.') {
+        return false;
+    }
+    const char* digits = name + baseLength + 1;
+    unsigned long long id = 0;
+    const char* p = digits;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) {
+        id = id * 10 + (unsigned)(*p - '0');
+        p++;
+    }
+    if (p == digits || _stricmp(p, ".tmp") != 0 || id > 0xFFFFFFFFull) {
+        return false;
+    }
+    *processId = (DWORD)id;
+    return true;
+}
+
+// A writer killed between its write and its move leaves its temporary file
+// (see replaceFile) behind for good. Before a write, the ones of processes
+// that no longer run go; a file of this process's own id can only be such a
+// leftover too, since no write of this process is under way.
+static void removeStaleTemporaries(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; p++) {
+        if (*p == '\\' || *p == '/') {
+            name = p + 1;
+        }
+    }
+    char pattern[MAX_PATH + 32];
+    int needed = snprintf(pattern, sizeof(pattern), "%s.*.tmp", path);
+    if (needed < 0 || (size_t)needed >= sizeof(pattern)) {
+        return;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        DWORD owner = 0;
+        if (!temporaryOwner(found.cFileName, name, &owner) ||
+            (owner != GetCurrentProcessId() && processRuns(owner))) {
+            continue;
+        }
+        char stale[MAX_PATH + 32];
+        needed = snprintf(stale, sizeof(stale), "%.*s%s", (int)(name - path), path, found.cFileName);
+        if (needed > 0 && (size_t)needed < sizeof(stale)) {
+            DeleteFileA(stale);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 // Writes beside the target and moves over it, so the target is always either
 // the old file or the whole new one.
 static bool replaceFile(const char* path, const char* text, size_t length)
@@ -78,6 +149,7 @@ static bool replaceFile(const char* path, const char* text, size_t length)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return false;
     }
+    removeStaleTemporaries(path);
     char temporary[MAX_PATH + 32];
     int needed = snprintf(temporary, sizeof(temporary), "%s.%lu.tmp", path,
                           (unsigned long)GetCurrentProcessId());

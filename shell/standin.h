@@ -13,6 +13,11 @@
 // text of at most SHELL_BROADCAST_SIZE bytes (zero included) to broadcast.
 #define SHELL_COPYDATA_BROADCAST 0x4A42
 #define SHELL_BROADCAST_SIZE 1024
+// What the shell window answers such a WM_COPYDATA.
+#define SHELL_ANSWER_REFUSED 0    // not a broadcast text: nothing was sent
+#define SHELL_ANSWER_DONE 1       // broadcast, and every receiver has handled it
+#define SHELL_ANSWER_BUSY 2       // not sent: a box of the shell's thread is open
+#define SHELL_ANSWER_BOX_OPENED 3 // broadcast; a receiver opened a box and is still in it
 // Registrations beyond these are refused (and logged).
 #define SHELL_MAX_REGISTRATIONS 64 // (window, message) pairs
 #define SHELL_MAX_LIST_MESSAGES 32 // entries read from one HOST_MSG_REGISTER list

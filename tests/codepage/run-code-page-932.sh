@@ -3,7 +3,8 @@
 # Wine takes from the Unix locale of the process. The locale is compiled
 # into a folder of the build, so the machine's own locales stay untouched,
 # and the program runs in a Wine prefix used only for this locale. Uses the
-# display given in DISPLAY, or a virtual one of its own when there is none.
+# display given in DISPLAY, or a virtual one of its own when there is none,
+# in a Wine session of its own.
 # Usage: run-code-page-932.sh LOCALE_FOLDER PREFIX PROGRAM [ARGS...]
 set -e
 locales="$1"; prefix="$2"; shift 2
@@ -15,19 +16,7 @@ if [ ! -d "$locales/ja_JP.UTF-8" ]; then
   [ -d "$locales/ja_JP.UTF-8" ] || { echo "run-code-page-932: localedef made no ja_JP.UTF-8" >&2; exit 1; }
 fi
 export LOCPATH="$locales" LC_ALL=ja_JP.UTF-8
-sh "$here/../../cmake/make-wineprefix.sh" "$prefix"
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The tests fail, rather than skip, should the code page not take.
 export JOTLET_EXPECT_CODE_PAGE=932
-# The warm-up keeps Wine's background services off the test's output.
-run='
-  wineserver -p >/dev/null 2>&1 </dev/null
-  wine cmd /c exit </dev/null >/dev/null 2>&1
-  status=0
-  wine "$@" </dev/null || status=$?
-  wineserver -k
-  exit $status'
-if [ -n "$DISPLAY" ]; then
-  exec sh -c "$run" sh "$@"
-fi
-exec xvfb-run -n 173 -a -s "-screen 0 1280x1024x24" sh -c "$run" sh "$@"
+exec "$here/../../scripts/wine-session.sh" --prefix "$prefix" --display auto \
+  --first-display "${JOTLET_DISPLAY:-173}" -- wine "$@" </dev/null

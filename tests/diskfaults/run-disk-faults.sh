@@ -16,7 +16,7 @@
 # A run in which the suite was skipped or ran no test fails.
 #
 # Usage: run-disk-faults.sh full|readonly WORKDIR DLL PREFIX PROGRAM [ARGS...]
-#   PREFIX is the Wine prefix to run in (the build's own).
+#   PREFIX is the Wine prefix to run in (the tests' own).
 set -u
 mode="$1"; work="$2"; dll="$3"; prefix="$4"; shift 4
 skipped=77
@@ -88,23 +88,13 @@ case "$mode" in
 esac
 
 export "$variable=$mnt"
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 status=0
-if [ -n "${DISPLAY:-}" ]; then
+# Inside a test run this joins the run's Wine session and display; run by
+# itself it gets a session and a display of its own, and leaves any other
+# session alone.
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/wine-session.sh" --prefix "$prefix" --display auto --first-display "${JOTLET_DISPLAY:-173}" --shared -- \
   wine "$@" </dev/null >"$log" 2>&1 || status=$?
-else
-  # On a display of our own; Wine's background services must not inherit
-  # the test's output, hence the persistent wineserver and a warm-up first.
-  here=$(cd "$(dirname "$0")" && pwd)
-  sh "$here/../../cmake/make-wineprefix.sh" "$prefix" || exit 2
-  xvfb-run -n 173 -a -s "-screen 0 1280x1024x24" sh -c '
-    wineserver -p >/dev/null 2>&1 </dev/null
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-    status=0
-    wine "$@" </dev/null || status=$?
-    wineserver -k
-    exit $status' sh "$@" </dev/null >"$log" 2>&1 || status=$?
-fi
 cat "$log"
 if [ $status -eq 0 ]; then
   if grep -q '^\[  SKIPPED \]' "$log"; then

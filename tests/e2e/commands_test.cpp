@@ -481,31 +481,50 @@ TEST_F(Commands, SaveSettingsWritesTheSettingsThenTheText)
 
 // ---- EditRC ----
 
-TEST_F(Commands, EditRCHandsTheSettingsPathToTheShell)
+// The tests' Wine prefix opens .rc files in notepad, as a Windows machine
+// opens text files: the settings file in use comes up in its editor.
+TEST_F(Commands, EditRCOpensTheSettingsFileInItsEditor)
 {
+    // A line no default file has tells this file from any other jotlet.rc.
+    const std::string mark = "! settings of " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                             " " + std::to_string(GetTickCount());
+    writeSettings(rcPath(), {mark, "jotlet.x: 100", "jotlet.y: 100"});
     start();
-    HWND notepadBefore = FindWindowA("Notepad", NULL);
+    ASSERT_EQ(closeNotepads(), 0) << "no editor is open before the command";
     shellLogClear();
     LRESULT result;
     {
-        // In a fresh Wine prefix no program is associated with ".rc": the
-        // shell reports that itself, which shows the error flag was clear.
         DialogAnswerer answerer(IDOK);
         result = sendBroadcast(note(), "@JotletEditRC");
         pumpMessages();
-        ASSERT_EQ(answerer.count(), 1) << shellLogText();
-        EXPECT_EQ(answerer.caption(0), "blackbox");
-        EXPECT_NE(answerer.text(0).find(rcPath()), std::string::npos) << answerer.text(0);
+        EXPECT_EQ(answerer.count(), 0) << "no error box: " << (answerer.count() ? answerer.text(0) : "");
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(shellLogCountOf(("BBExecute " + rcPath()).c_str()), 1) << shellLogText();
     EXPECT_EQ(shellLogCountOf("BBExecute"), 1);
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0);
-    // Should a program ever open the file, it must not outlive the test.
-    HWND notepad = FindWindowA("Notepad", NULL);
-    if (notepad && notepad != notepadBefore)
-        PostMessageA(notepad, WM_CLOSE, 0, 0);
-    EXPECT_EQ(notepad, notepadBefore);
+
+    HWND editorWindow = waitForNotepad(30000);
+    ASSERT_NE(editorWindow, (HWND)NULL) << "no editor window opened";
+    // Notepad loads the file a moment after its window exists: its title
+    // then names the file, and its text is the file's, mark and all.
+    HWND text = FindWindowExA(editorWindow, NULL, "Edit", NULL);
+    std::string title, shown;
+    for (int i = 0; i < 600; i++) {
+        char buffer[4096] = "";
+        GetWindowTextA(editorWindow, buffer, sizeof(buffer));
+        title = buffer;
+        buffer[0] = '\0';
+        SendMessageTimeoutA(text, WM_GETTEXT, sizeof(buffer), (LPARAM)buffer, SMTO_ABORTIFHUNG, 5000, NULL);
+        shown = buffer;
+        if (title.find("jotlet.rc") != std::string::npos && shown.find(mark) != std::string::npos)
+            break;
+        Sleep(50);
+    }
+    EXPECT_EQ(title.find("jotlet.rc"), 0u) << title;
+    EXPECT_EQ(shown, readFileBytes(rcPath()));
+    EXPECT_EQ(closeNotepads(), 1);
+    EXPECT_EQ(waitForNotepad(0), (HWND)NULL) << "the editor is closed again";
 }
 
 // ---- SaveInterval and AutoSave ----

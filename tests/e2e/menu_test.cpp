@@ -609,6 +609,9 @@ TEST_P(MenuRefresh, RebuildsOnlyWhatChangesAnEntry)
     shellLogClear();
     EXPECT_EQ(sendBroadcast(note(), c.text), 0);
     pumpMessages();
+    // The settings file opens in its editor, which is no business of the menu.
+    if (std::string(c.label) == "EditRC" && waitForNotepad(30000))
+        closeNotepads();
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main"), c.rebuilds) << shellLogText();
     EXPECT_EQ(shellLogCountOf("DelMenu"), c.rebuilds) << "one release per build";
     if (c.rebuilds) {

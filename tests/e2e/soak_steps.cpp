@@ -113,10 +113,15 @@ void Soak::sendCommand(const std::string& text, const SoakCommand& command, int 
     const std::string name = command.name;
     if (command.modal) {
         boxes++;
-        // The stand-in's error box for EditRC shows only when no program opens the file.
-        if (name == "EditRC")
+        // The stand-in's error box for EditRC shows only when no program
+        // opens the file; a program that does is closed again before it
+        // takes the foreground from the steps that follow.
+        if (name == "EditRC") {
             EXPECT_LE(answerer->count() - boxesBefore, 1) << where();
-        else
+            if (answerer->count() == boxesBefore)
+                EXPECT_NE(waitForNotepad(30000), (HWND)NULL) << "the settings file opened: " << where();
+            closeNotepads();
+        } else
             EXPECT_EQ(answerer->count() - boxesBefore, 1) << "one box, answered: " << where();
     }
     if (name == "ReloadSettings") {

@@ -553,6 +553,60 @@ TEST_F(ShellFiles, ReadOnlyFileIsLeftWhole)
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
+// A process started suspended, which runs until it is ended.
+static bool startIdleProcess(PROCESS_INFORMATION* process)
+{
+    char commandLine[] = "cmd.exe /c exit";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, NULL, NULL,
+                          &startup, process) != 0;
+}
+
+// A writer killed between its write and its move leaves "<file>.<its process
+// id>.tmp" beside the file. The next write removes those of processes that
+// no longer run, and nothing else.
+TEST_F(ShellFiles, LeftoverTemporaryFilesOfEndedWritersGo)
+{
+    PROCESS_INFORMATION running;
+    ASSERT_TRUE(startIdleProcess(&running));
+    PROCESS_INFORMATION ended;
+    ASSERT_TRUE(startIdleProcess(&ended));
+    DWORD endedId = ended.dwProcessId;
+    ASSERT_TRUE(TerminateProcess(ended.hProcess, 0));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ended.hProcess, 10000));
+    CloseHandle(ended.hThread);
+    CloseHandle(ended.hProcess);
+    ASSERT_NE(endedId, running.dwProcessId);
+
+    std::string endedTmp = "." + std::to_string(endedId) + ".tmp";
+    struct Leftover {
+        std::string name;
+        bool goes;
+    };
+    const Leftover leftovers[] = {
+        {"test.rc" + endedTmp, true},
+        // No write of this process is under way, so this is a former one's.
+        {"test.rc." + std::to_string(GetCurrentProcessId()) + ".tmp", true},
+        {"test.rc." + std::to_string(running.dwProcessId) + ".tmp", false},
+        {"test.rc.12x.tmp", false},
+        {"test.rc..tmp", false},
+        {"test.rc" + endedTmp + ".keep", false},
+        {"other.rc" + endedTmp, false},
+    };
+    for (const Leftover& leftover : leftovers)
+        ASSERT_TRUE(writeFileBytes(folder + leftover.name, "jotlet.x: 1\r\njotlet.y"));
+
+    WriteInt(path.c_str(), "jotlet.x:", 7);
+    EXPECT_EQ("jotlet.x: 7\r\n", readFileBytes(path));
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(!leftover.goes, fileExists(folder + leftover.name)) << leftover.name;
+
+    TerminateProcess(running.hProcess, 0);
+    CloseHandle(running.hThread);
+    CloseHandle(running.hProcess);
+}
+
 TEST_F(ShellFiles, WriteIntoAMissingFolderCreatesNothing)
 {
     std::string nowhere = folder + "no such folder\\test.rc";

@@ -9,14 +9,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Bounds of the waits for another process; no test asserts on how long
-// anything took.
+// anything took. A helper that must not wait for anyone (an argument error,
+// a busy instance) gets the short bound: one that waited on a box nobody
+// answers would be ended there and fail its exit code.
 const DWORD PROCESS_WAIT_MS = 60000;
+const DWORD HELPER_WAIT_MS = 10000;
 const int WINDOW_POLLS = 1200;
 const DWORD WINDOW_POLL_MS = 50;
 
@@ -35,13 +39,6 @@ BOOL CALLBACK matchClass(HWND window, LPARAM context)
         return FALSE;
     }
     return TRUE;
-}
-
-std::string windowText(HWND window)
-{
-    char text[1024];
-    int length = GetWindowTextA(window, text, sizeof(text));
-    return std::string(text, length > 0 ? length : 0);
 }
 
 class ShellProgram : public ::testing::Test {
@@ -82,7 +79,9 @@ protected:
             CloseDesktop(desktop);
     }
 
-    bool launch(const std::string& program, const std::string& arguments, PROCESS_INFORMATION* process)
+    // With errors given, the program's standard error goes to that handle.
+    bool launch(const std::string& program, const std::string& arguments, PROCESS_INFORMATION* process,
+                HANDLE errors = NULL)
     {
         std::string commandLine = "\"" + program + "\" " + arguments;
         std::vector<char> line(commandLine.begin(), commandLine.end());
@@ -91,25 +90,67 @@ protected:
         ZeroMemory(&startup, sizeof(startup));
         startup.cb = sizeof(startup);
         startup.lpDesktop = (char*)desktopName.c_str();
+        if (errors) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdError = errors;
+        }
         ZeroMemory(process, sizeof(*process));
-        return CreateProcessA(program.c_str(), line.data(), NULL, NULL, FALSE, 0, NULL,
+        return CreateProcessA(program.c_str(), line.data(), NULL, NULL, errors != NULL, 0, NULL,
                               folder.c_str(), &startup, process) != 0;
     }
 
-    // Runs a helper to its end and gives its exit code, or -1.
-    int run(const std::string& arguments, const std::string& program = STANDIN_EXE_PATH)
+    // Runs a helper to its end and gives its exit code, or -1; its standard
+    // error goes to *errorText when that is given. One that has not ended
+    // within wait is ended with 99.
+    int run(const std::string& arguments, const std::string& program = STANDIN_EXE_PATH,
+            std::string* errorText = nullptr, DWORD wait = PROCESS_WAIT_MS)
     {
+        // A file of its own for each run: the last one's may still be held
+        // for a moment by a process that has just ended.
+        std::string errorPath = folder + "stderr-" + std::to_string(++runs) + ".txt";
+        HANDLE errors = NULL;
+        if (errorText) {
+            SECURITY_ATTRIBUTES inherited = {sizeof(inherited), NULL, TRUE};
+            errors = CreateFileA(errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+            if (errors == INVALID_HANDLE_VALUE) {
+                ADD_FAILURE() << "cannot create " << errorPath << ": error " << GetLastError();
+                return -1;
+            }
+        }
         PROCESS_INFORMATION process;
-        if (!launch(program, arguments, &process))
+        bool launched = launch(program, arguments, &process, errors);
+        if (errors)
+            CloseHandle(errors);
+        if (!launched) {
+            ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
             return -1;
+        }
+        int code = finish(&process, wait);
+        if (errorText)
+            *errorText = readFileBytes(errorPath);
+        return code;
+    }
+
+    // Waits for the process to end, ending it with 99 when it has not
+    // within wait, and gives its exit code; its handles are closed.
+    static int finish(PROCESS_INFORMATION* process, DWORD wait)
+    {
         DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(process.hProcess, PROCESS_WAIT_MS) == WAIT_OBJECT_0)
-            GetExitCodeProcess(process.hProcess, &code);
+        if (WaitForSingleObject(process->hProcess, wait) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process->hProcess, &code);
         else
-            TerminateProcess(process.hProcess, 99);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+            TerminateProcess(process->hProcess, 99);
+        CloseHandle(process->hProcess);
+        CloseHandle(process->hThread);
         return (int)code;
+    }
+
+    // A helper that must answer at once, with what it wrote to standard error.
+    int runHelper(const std::string& arguments, std::string* errorText,
+                  const std::string& program = STANDIN_EXE_PATH)
+    {
+        return run(arguments, program, errorText, HELPER_WAIT_MS);
     }
 
     HWND findOnDesktop(const char* className)
@@ -154,52 +195,14 @@ protected:
         return (int)code;
     }
 
-    // Runs a program that must show one error box; answers the box and
-    // gives the box's text and the program's exit code.
-    int runAndAnswerErrorBox(const std::string& program, const std::string& arguments,
-                             std::string* boxText)
-    {
-        PROCESS_INFORMATION process;
-        if (!launch(program, arguments, &process))
-            return -1;
-        HWND box = waitForWindow("#32770");
-        if (box) {
-            // The box may be found before its children exist. Under Wine the
-            // message text is the child with id 100; on Windows it is 0xFFFF.
-            HWND text = NULL;
-            for (int i = 0; i < WINDOW_POLLS && !text; i++) {
-                text = GetDlgItem(box, 100);
-                if (!text)
-                    text = GetDlgItem(box, 0xFFFF);
-                if (!text)
-                    Sleep(WINDOW_POLL_MS);
-            }
-            *boxText = text ? windowText(text) : std::string();
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(box, IDOK));
-        }
-        DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(process.hProcess, PROCESS_WAIT_MS) == WAIT_OBJECT_0)
-            GetExitCodeProcess(process.hProcess, &code);
-        else
-            TerminateProcess(process.hProcess, 99);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        return box ? (int)code : -2;
-    }
-
     std::string folder;
     std::string pluginFolder;
     std::string homeFolder;
     std::string desktopName;
     HDESK desktop = NULL;
     PROCESS_INFORMATION instance = {};
+    int runs = 0;
 };
-
-TEST_F(ShellProgram, HelpersWithoutAnInstanceReportIt)
-{
-    EXPECT_EQ(1, run("-broadcast @JotletOnTop"));
-    EXPECT_EQ(1, run("-quit"));
-}
 
 TEST_F(ShellProgram, BroadcastReachesThePluginAndQuitEndsIt)
 {
@@ -259,39 +262,128 @@ TEST_F(ShellProgram, SlitOptionHandsTheSlitToThePlugin)
     EXPECT_EQ("true", settingsValue(pluginFolder + "jotlet.rc", "jotlet.inSlit:"));
 }
 
+// A box on a display nobody watches would hold the program for good: every
+// error is one line on standard error, with an exit code of its own.
 struct ErrorCase {
     const char* label;
-    const char* arguments;
+    std::string arguments;
     int exitCode;
-    const char* boxSays;
+    const char* says;
 };
 
-TEST_F(ShellProgram, CommandLineErrorsAreShownAndReported)
+TEST_F(ShellProgram, CommandLineErrorsAreOneLineOnStandardError)
 {
     const ErrorCase cases[] = {
-        {"unknown argument", "-bogus", 2, "Unknown argument: -bogus"},
-        {"option without its value", "-plugin", 2, "-plugin needs a value"},
-        {"broadcast without text", "-broadcast", 2, "-broadcast needs a value"},
-        {"two helper modes", "-broadcast x -quit", 2, "cannot be given together"},
-        {"missing home folder", "-home \"no such folder\"", 2, "home folder does not exist"},
-        {"plugin that does not load", "-plugin \"no such plugin.dll\"", 1, "could not be loaded"},
+        {"unknown argument", "-bogus", 2, "blackbox: unknown argument: -bogus (usage: "},
+        {"option without its value", "-plugin", 2, "blackbox: -plugin needs a value"},
+        {"broadcast without text", "-broadcast", 2, "blackbox: -broadcast needs a value"},
+        {"broadcast text over 1023 characters", "-broadcast " + std::string(SHELL_BROADCAST_SIZE, 'x'), 2,
+         "blackbox: the value of -broadcast is longer than 1023 characters"},
+        {"two helper modes", "-broadcast x -quit", 2, "blackbox: -broadcast and -quit cannot be given together"},
+        {"missing home folder", "-home \"no such folder\"", 2, "blackbox: the home folder does not exist: "},
+        {"plugin that does not load", "-plugin \"no such plugin.dll\"", 1, "blackbox: the plugin could not be loaded: "},
+        {"broadcast with no instance", "-broadcast @JotletOnTop", 1, "blackbox: no running shell found"},
+        {"quit with no instance", "-quit", 1, "blackbox: no running shell found"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.label);
-        std::string text;
-        EXPECT_EQ(c.exitCode, runAndAnswerErrorBox(STANDIN_EXE_PATH, c.arguments, &text));
-        EXPECT_NE(std::string::npos, text.find(c.boxSays)) << text;
+        std::string errors;
+        EXPECT_EQ(c.exitCode, runHelper(c.arguments, &errors));
+        EXPECT_EQ(0u, errors.find(c.says)) << errors;
+        EXPECT_EQ(1, (int)std::count(errors.begin(), errors.end(), '\n')) << "one line: " << errors;
+        EXPECT_EQ((HWND)NULL, findOnDesktop("#32770")) << "no box";
     }
+    // A text of exactly the limit is no error.
+    startInstance();
+    std::string errors;
+    EXPECT_EQ(0, runHelper("-broadcast " + std::string(SHELL_BROADCAST_SIZE - 1, 'x'), &errors)) << errors;
 }
 
 TEST_F(ShellProgram, RenamedProgramRefusesToRun)
 {
     std::string renamed = folder + "othershell.exe";
     ASSERT_TRUE(CopyFileA(STANDIN_EXE_PATH, renamed.c_str(), FALSE));
-    std::string text;
-    EXPECT_EQ(1, runAndAnswerErrorBox(renamed, "-plugin \"" + pluginFolder + "jotlet.dll\"", &text));
-    EXPECT_NE(std::string::npos, text.find("blackbox.exe")) << text;
+    std::string errors;
+    EXPECT_EQ(1, runHelper("-plugin \"" + pluginFolder + "jotlet.dll\"", &errors, renamed));
+    EXPECT_EQ("blackbox: this program must be named blackbox.exe\n", errors);
     EXPECT_FALSE(fileExists(pluginFolder + "jotlet.rc")) << "the plugin was never started";
+}
+
+// Two shells on one plugin file would show two notes on one memo, and the
+// last to end would overwrite what the other saved.
+TEST_F(ShellProgram, SecondShellOnTheSamePluginFileIsRefused)
+{
+    startInstance();
+    std::string home = homeFolder.substr(0, homeFolder.size() - 1);
+    std::string upperCase = pluginFolder + "JOTLET.DLL";
+    const std::string spellings[] = {pluginFolder + "jotlet.dll", upperCase};
+    for (const std::string& plugin : spellings) {
+        SCOPED_TRACE(plugin);
+        std::string errors;
+        EXPECT_EQ(4, runHelper("-plugin \"" + plugin + "\" -home \"" + home + "\"", &errors));
+        EXPECT_EQ("blackbox: a shell already runs with " + plugin + "; end it with -quit first\n", errors);
+    }
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, instanceExitCode());
+    EXPECT_EQ("false", settingsValue(pluginFolder + "jotlet.rc", "jotlet.alwaysontop:"));
+
+    // Another plugin file runs beside the first.
+    std::string otherFolder = folder + "other\\";
+    CreateDirectoryA(otherFolder.c_str(), NULL);
+    ASSERT_TRUE(CopyFileA(builtPluginPath().c_str(), (otherFolder + "jotlet.dll").c_str(), FALSE));
+    CloseHandle(instance.hProcess);
+    CloseHandle(instance.hThread);
+    instance = {};
+    startInstance();
+    PROCESS_INFORMATION other;
+    std::string otherHome = otherFolder.substr(0, otherFolder.size() - 1);
+    ASSERT_TRUE(launch(STANDIN_EXE_PATH, "-plugin \"" + otherFolder + "jotlet.dll\" -home \"" + otherHome + "\"",
+                       &other));
+    for (int i = 0; i < WINDOW_POLLS && !fileExists(otherFolder + "jotlet.rc"); i++)
+        Sleep(WINDOW_POLL_MS);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(other.hProcess, 0)) << "the second shell runs";
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, finish(&other, PROCESS_WAIT_MS));
+    EXPECT_EQ(0, instanceExitCode());
+}
+
+// A command that opens a box is answered as the box opens; while it is open
+// a broadcast is turned away at once, and is not run under the box.
+TEST_F(ShellProgram, BroadcastWhileABoxIsOpenAnswersBusy)
+{
+    startInstance();
+    std::string errors;
+    EXPECT_EQ(0, runHelper("-broadcast @JotletAbout", &errors)) << errors;
+    HWND box = waitForWindow("#32770");
+    ASSERT_NE((HWND)NULL, box) << "About shows its box";
+
+    EXPECT_EQ(5, runHelper("-broadcast @JotletOnTop", &errors));
+    EXPECT_EQ("blackbox: busy: the note has a box open\n", errors);
+    EXPECT_TRUE(IsWindow(box)) << "the box is still waiting for its user";
+
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(box, IDOK));
+    for (int i = 0; i < WINDOW_POLLS && IsWindow(box); i++)
+        Sleep(WINDOW_POLL_MS);
+    ASSERT_FALSE(IsWindow(box));
+    EXPECT_EQ(0, runHelper("-broadcast @JotletOnTop", &errors)) << errors;
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, instanceExitCode());
+    EXPECT_EQ("true", settingsValue(pluginFolder + "jotlet.rc", "jotlet.alwaysontop:"))
+        << "only the broadcast sent after the box was closed toggled";
+}
+
+// A box still open when the shell is asked to quit ends with it, and the
+// plugin still saves.
+TEST_F(ShellProgram, QuitWithABoxOpenStillSaves)
+{
+    startInstance();
+    EXPECT_EQ(0, run("-broadcast \"@JotletWidthSize 157\""));
+    EXPECT_EQ(0, run("-broadcast @JotletAbout"));
+    ASSERT_NE((HWND)NULL, waitForWindow("#32770"));
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, instanceExitCode());
+    EXPECT_EQ("157", settingsValue(pluginFolder + "jotlet.rc", "jotlet.width:"));
 }
 
 } // namespace

@@ -272,6 +272,7 @@ void NoteTest::TearDown()
         stop();
     unload();
     pumpMessages();
+    closeNotepads();
 }
 
 int NoteTest::start(bool expectSuccess)
@@ -484,4 +485,52 @@ HWND findOwnWindow(const char* className)
 HWND findOwnNote()
 {
     return findOwnWindow("Jotlet");
+}
+
+// ---- programs the note opens ----
+
+static BOOL CALLBACK collectNotepad(HWND window, LPARAM found)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (strcmp(className, "Notepad") == 0)
+        ((std::vector<HWND>*)found)->push_back(window);
+    return TRUE;
+}
+
+static std::vector<HWND> notepadWindows()
+{
+    std::vector<HWND> found;
+    EnumWindows(collectNotepad, (LPARAM)&found);
+    return found;
+}
+
+HWND waitForNotepad(int ms)
+{
+    for (int waited = 0;; waited += 50) {
+        std::vector<HWND> found = notepadWindows();
+        if (!found.empty())
+            return found[0];
+        if (waited >= ms)
+            return NULL;
+        Sleep(50);
+    }
+}
+
+int closeNotepads()
+{
+    std::vector<HWND> found = notepadWindows();
+    for (HWND window : found) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
+        // An unchanged file closes without a question.
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        if (process) {
+            if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0)
+                TerminateProcess(process, 1);
+            CloseHandle(process);
+        }
+    }
+    return (int)found.size();
 }

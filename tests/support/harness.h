@@ -118,6 +118,17 @@ RECT insetWithin(HWND parent, HWND child);
 // test program running beside this one on the same desktop.
 HWND findOwnWindow(const char* className);
 
+// ---- programs the note opens ----
+// "@JotletEditRC" has the shell open the settings file in the program that
+// opens .rc files: Wine's notepad in the tests' prefix, a process of its own
+// whose window appears a while after the command has returned.
+// The first notepad window there is within ms, or null.
+HWND waitForNotepad(int ms);
+// Closes every notepad window, and waits a bounded while for its process to
+// end (ends it otherwise), so that none outlives its test or takes the
+// foreground from the next. Gives how many there were.
+int closeNotepads();
+
 // NoteTest itself finds only this program's note; the name stays for the
 // suites written against it.
 typedef NoteTest OwnNoteTest;
