@@ -15,6 +15,7 @@
 #include "baseline.h"
 #include "footprint.h"
 #include "notefigures.h"
+#include "savetick.h"
 #include "standin.h"
 
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
@@ -159,6 +160,24 @@ static void fileRows(const Options& options, HWND note, const std::string& textP
         rows.push_back({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
 }
 
+// The autosave tick now looks at jotlet.txt before it writes; the goal is
+// that this costs next to nothing beside the save itself.
+static void saveTickRows(const Options& options, HWND note, const std::string& textPath)
+{
+    static const int sizes[] = {TEXT_SIZE, 1000};
+    for (int size : sizes) {
+        SaveTickFigures ticks = saveTickFigures(note, textPath, size, options.fileRepeats);
+        std::string bytes = size == TEXT_SIZE ? "32,766 bytes" : "1,000 bytes";
+        addTimed("Autosave tick, nothing typed, " + bytes +
+                     "; baseline: GetWindowTextA + write, flush, move over (the save before the outside checks)",
+                 ticks.unchanged, ticks.unchangedBaseline, 0, 0);
+        rows.back().goal = "within 5% (<= 1.05x)";
+        addTimed("Autosave tick after typing, " + bytes + "; baseline: the same, of the typed text", ticks.typed,
+                 ticks.typedBaseline, 0, 0);
+        rows.back().goal = "within 5% (<= 1.05x)";
+    }
+}
+
 static void idleRows(const Options& options, HWND note)
 {
     RECT window = {700, 500, 820, 580};
@@ -257,6 +276,7 @@ int main(int argc, char** argv)
     }
     timedFigures(options, note);
     fileRows(options, note, pluginFolder + "jotlet.txt", rcPath);
+    saveTickRows(options, note, pluginFolder + "jotlet.txt");
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();
