@@ -57,6 +57,8 @@ protected:
     void readOnlyFlip();
     void reloadWithTyping();
     std::string outsideText(const std::string& before, std::string* form);
+    bool savedJustBefore();
+    void backToTheNote(bool saved);
     void restart();
     void pump();
 
@@ -130,6 +132,7 @@ protected:
     long tokensMade = 0;
     std::string newToken(char kind);
     void typeInto(HWND edit, int count);
+    void takeOutAndPlace(const std::string& before, const std::string& after);
     // The user changed the editor's text from before: tokens gone from it
     // were deleted, and this step's tokens in it are live.
     void edited(const std::string& before);
@@ -150,6 +153,7 @@ protected:
     // jotlet.txt's text, and no live token is lost.
     void checkText();
     void refreshKept();
+    long keptLookedAt = 0; // the step at which the kept copies were last listed
     std::unique_ptr<OtherPrograms> others;
     std::unique_ptr<KeptFiles> kept;
     std::unique_ptr<WriteTimes> rcTimes;

@@ -9,6 +9,7 @@ namespace {
 
 const std::string ZERO(1, '\0');
 const size_t SHOWN_BYTES = 200; // of a text in a failure message
+const long KEPT_LISTED_EVERY = 16; // steps
 
 std::string shown(const std::string& text)
 {
@@ -25,9 +26,10 @@ bool has(const std::string& text, const std::string& token)
 
 // ---- tokens in and out ----
 
-void Soak::edited(const std::string& before)
+// Tokens that were in before and are not in after were taken out; this
+// step's tokens found in after are live.
+void Soak::takeOutAndPlace(const std::string& before, const std::string& after)
 {
-    std::string after = editorText();
     live.erase(std::remove_if(live.begin(), live.end(),
                               [&](const Token& t) { return has(before, t.text) && !has(after, t.text); }),
                live.end());
@@ -35,18 +37,18 @@ void Soak::edited(const std::string& before)
         if (has(after, token))
             live.push_back({token, step, ""});
     fresh.clear();
+}
+
+void Soak::edited(const std::string& before)
+{
+    std::string after = editorText();
+    takeOutAndPlace(before, after);
     expectedText = after;
 }
 
 void Soak::writtenOutside(const std::string& before, const std::string& after)
 {
-    live.erase(std::remove_if(live.begin(), live.end(),
-                              [&](const Token& t) { return has(before, t.text) && !has(after, t.text); }),
-               live.end());
-    for (const std::string& token : fresh)
-        if (has(after, token))
-            live.push_back({token, step, ""});
-    fresh.clear();
+    takeOutAndPlace(before, after);
     if (after != before)
         outsideUnseen = true;
     fileSeen = after;
@@ -54,19 +56,28 @@ void Soak::writtenOutside(const std::string& before, const std::string& after)
 
 void Soak::refreshKept()
 {
-    keptProblems += kept->refresh();
+    std::vector<std::string> added;
+    keptProblems += kept->refresh(&added);
+    keptLookedAt = step;
+    for (const std::string& name : added)
+        log("the note kept " + name);
 }
 
 void Soak::checkNothingLost(const std::string& editorNow, const std::string& fileNow)
 {
-    refreshKept();
-    EXPECT_EQ(keptProblems, "") << where();
-    keptProblems.clear();
+    // Listing the kept copies is the dearest part of the look: it is done
+    // where a token needs it, and now and then to see that no copy went.
+    bool listed = step - keptLookedAt >= KEPT_LISTED_EVERY;
+    if (listed)
+        refreshKept();
     for (auto token = live.begin(); token != live.end();) {
         if (has(editorNow, token->text) || has(fileNow, token->text)) {
             ++token;
             continue;
         }
+        if (!listed)
+            refreshKept();
+        listed = true;
         std::string home = kept->containing(token->text, token->home);
         if (!home.empty()) {
             token->home = home;
@@ -78,6 +89,8 @@ void Soak::checkNothingLost(const std::string& editorNow, const std::string& fil
                       << "), nor in any of the " << kept->count() << " kept copies: " << where();
         token = live.erase(token);
     }
+    EXPECT_EQ(keptProblems, "") << where();
+    keptProblems.clear();
 }
 
 // ---- saves, reloads and starts ----

@@ -564,8 +564,32 @@ std::string Soak::outsideText(const std::string& before, std::string* form)
     return text;
 }
 
+// Often another program writes just after the note saved, with nothing
+// typed since, and the user then comes back to the note: it takes the new
+// text in.
+bool Soak::savedJustBefore()
+{
+    if (!random.chance(40))
+        return false;
+    std::string fileBefore = others->bytes();
+    log("WM_TIMER 2 (autosave) just before, jotlet.txt " + others->describe());
+    sendNote(WM_TIMER, 2, 0);
+    checkSaved(fileBefore, editorText(), "an autosave", false);
+    return true;
+}
+
+void Soak::backToTheNote(bool saved)
+{
+    if (!saved || !random.chance(60))
+        return;
+    log("the user clicks back into the note");
+    SetFocus(decoy);
+    SetFocus(editor());
+}
+
 void Soak::outsideRewrite()
 {
+    bool saved = savedJustBefore();
     std::string before = others->bytes();
     std::string form;
     std::string text = outsideText(before, &form);
@@ -573,10 +597,12 @@ void Soak::outsideRewrite()
     log("another program rewrites jotlet.txt (" + others->describe() + "): " + form +
         (written ? "" : "; refused"));
     writtenOutside(before, written ? others->bytes() : before);
+    backToTheNote(saved);
 }
 
 void Soak::outsideReplacement()
 {
+    bool saved = savedJustBefore();
     std::string before = others->bytes();
     std::string form;
     std::string text = outsideText(before, &form);
@@ -585,6 +611,7 @@ void Soak::outsideReplacement()
         (moved ? "" : "; refused"));
     EXPECT_FALSE(fileExists(pluginFolder + "jotlet.txt.incoming")) << where();
     writtenOutside(before, moved ? others->bytes() : before);
+    backToTheNote(saved);
 }
 
 void Soak::lockTextFile()

@@ -1,20 +1,28 @@
 // The soak run: the real note in this program's stand-in shell, driven
 // through thousands of random steps from a seeded generator: command texts
 // valid and not, host messages, style changes, keys, pointer, presses,
-// menus, timer ticks, display changes, focus changes and typing. After every
-// step the note must answer, hold one editor with the text it should, one
-// live font and brush and one menu tree; every save must write what the note
-// holds. At the end the shell and note are alive, shutdown writes the
-// settings the commands asked for and the whole text, no font or brush is
-// left behind, and a second start and stop writes the same files again.
+// menus, timer ticks, display changes, focus changes, typing, and other
+// programs at jotlet.txt: rewriting it, moving a file over it, holding it
+// open (exclusively, or reading while sharing read and write) and making it
+// read-only for some steps. After every step the note must answer, hold one
+// editor with the text it should (changed only by the user, a reload or a
+// start, or to jotlet.txt's text), one live font and brush and one menu
+// tree, and nothing written may be lost: every token the soak typed, pasted
+// or had another program write, and did not delete, is in the editor, in
+// jotlet.txt or in a kept copy beside it (soak_nothinglost.cpp). Every save
+// writes what the note holds, or keeps it aside where jotlet.txt cannot take
+// it. At the end the other programs let go, the shell and note are alive,
+// shutdown writes the settings (over hand edits only what the note changed)
+// and the text, no font or brush is left behind, and a second start and
+// stop writes the same files again.
 //
-// JOTLET_SOAK_SEED (decimal or 0x hex) replays a run, JOTLET_SOAK_TRACE=1
-// prints every step; JOTLET_SOAK_STEPS and
-// JOTLET_SOAK_SECONDS bound it (default 60 s); JOTLET_SOAK_KINDS, a comma-
-// separated list of step names ("valid command,typing"), keeps only those
-// (steps taken while a box is open are drawn from all that may run there).
-// A failure prints the seed, the step and the last steps. Timers run in real time, so a replay repeats the
-// same steps but not always the same timer ticks between them.
+// JOTLET_SOAK_SEED (decimal or 0x hex) replays a run; JOTLET_SOAK_TRACE=1
+// prints every step. JOTLET_SOAK_STEPS and JOTLET_SOAK_SECONDS bound it
+// (default 60 s); JOTLET_SOAK_KINDS, a comma-separated list of step names
+// ("valid command,typing"), keeps only those (steps taken while a box is
+// open are drawn from all that may run there). A failure prints the seed,
+// the step and the last steps. Timers run in real time, so a replay repeats
+// the same steps but not always the same timer ticks between them.
 #include "soak_fixture.h"
 
 #include <stdio.h>
@@ -225,7 +233,11 @@ void Soak::checkAfterStep()
     for (HWND child = FindWindowExA(window, NULL, "Edit", NULL); child; child = FindWindowExA(window, child, "Edit", NULL))
         editors++;
     ASSERT_EQ(editors, 1) << where();
+    DWORD checking = GetTickCount();
     checkText();
+    std::pair<long, DWORD>& spent = timeSpent["(of which the text)"];
+    spent.first++;
+    spent.second += GetTickCount() - checking;
     EXPECT_EQ(shellLiveMenuCount(), MENU_TREE_SIZE) << "one menu tree, the last one built: " << where();
     EXPECT_TRUE(shellIsRegistered(window, HOST_MSG_BROADCAST)) << where();
     lookAtObjects();
@@ -360,11 +372,14 @@ void Soak::finish()
 
     // With the note gone, every live token is in the files.
     std::string textWritten = readFileBytes(textPath());
+    refreshKept();
     checkNothingLost("", textWritten);
     printf("Soak: %zu tokens live at the end of %ld made; the note took in jotlet.txt %ld times; %d kept copies "
            "(%d unsaved, %d outside, %d original, %d reload)\n",
            live.size(), tokensMade, takenIn, kept->count(), kept->countOf("unsaved"), kept->countOf("outside"),
            kept->countOf("original"), kept->countOf("reload"));
+    printf("Soak: kept copies holding the same bytes as another of their kind: %d outside, %d original, %d reload\n",
+           kept->repeatsOf("outside"), kept->repeatsOf("original"), kept->repeatsOf("reload"));
 
     // What shutdown wrote is what a new start reads: a second run that does
     // nothing writes the same files again, byte for byte. Where the first

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <set>
+
 #include "harness.h"
 
 // One millisecond in FILETIME units.
@@ -230,7 +232,7 @@ static std::string narrow(const wchar_t* wide)
     return length > 0 ? std::string(name, length - 1) : std::string();
 }
 
-std::string KeptFiles::refresh()
+std::string KeptFiles::refresh(std::vector<std::string>* added)
 {
     std::string problems;
     std::map<std::string, Kept> now;
@@ -257,6 +259,8 @@ std::string KeptFiles::refresh()
             }
             if (known != files_.end() && kind != "unsaved")
                 problems += "a kept copy was written over: " + name + "\n";
+            if (known == files_.end())
+                added->push_back(name);
             entry.bytes = readFileBytes(folder_ + name);
             now[name] = entry;
         } while (FindNextFileW(search, &found));
@@ -294,4 +298,14 @@ int KeptFiles::countOf(const std::string& why) const
     for (const auto& kept : files_)
         count += keptKind(kept.first) == why;
     return count;
+}
+
+int KeptFiles::repeatsOf(const std::string& why) const
+{
+    std::set<std::string> seen;
+    int repeats = 0;
+    for (const auto& kept : files_)
+        if (keptKind(kept.first) == why && !seen.insert(kept.second.bytes).second)
+            repeats++;
+    return repeats;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The most text the note holds, in bytes.
 const int NOTE_TEXT_LIMIT = 32767;
@@ -92,14 +93,16 @@ public:
     explicit KeptFiles(std::string folder) : folder_(std::move(folder)) {}
     // Looks at the folder again; what is wrong (a copy gone, a copy other
     // than an unsaved one written over, a name of another form) comes back as
-    // text, "" when nothing is.
-    std::string refresh();
+    // text, "" when nothing is. Copies that appeared are added to added.
+    std::string refresh(std::vector<std::string>* added);
     // A kept file holding needle ("" when none); hint is tried first.
     std::string containing(const std::string& needle, const std::string& hint = "") const;
     // A kept file whose bytes are exactly these ("" when none).
     std::string holdingExactly(const std::string& bytes) const;
     int count() const { return (int)files_.size(); }
     int countOf(const std::string& why) const;
+    // Copies of this kind whose bytes an earlier-listed copy of it already holds.
+    int repeatsOf(const std::string& why) const;
 
 private:
     struct Kept {
