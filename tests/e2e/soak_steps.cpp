@@ -524,6 +524,7 @@ void Soak::editSettingsFile()
     } else {
         log("hand-edited jotlet.rc at " + std::to_string(x) + "," + std::to_string(y));
     }
+    rcTimes->see();
     EXPECT_TRUE(writeFileBytes(rcPath(), text)) << where();
     rcTimes->laterThanSeen();
     settingsEditedByHand(&settingsFile, edited, leftOut);

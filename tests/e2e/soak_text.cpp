@@ -158,6 +158,8 @@ std::string OtherPrograms::bytes() const
 
 bool OtherPrograms::rewrite(const std::string& bytes)
 {
+    // The note may have saved within this very step.
+    times_.see();
     if (hold_ == EXCLUSIVE) {
         if (!handleWrites_ || !writeThrough(handle_, bytes))
             return false;
@@ -178,6 +180,7 @@ bool OtherPrograms::rewrite(const std::string& bytes)
 
 bool OtherPrograms::replace(const std::string& bytes, const std::string& besidePath)
 {
+    times_.see();
     if (!writeFileBytes(besidePath, bytes))
         return false;
     if (MoveFileExW(widePath(besidePath).c_str(), widePath(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
