@@ -17,11 +17,13 @@
 #include "footprint.h"
 #include "growthfigures.h"
 #include "notefigures.h"
+#include "savetick.h"
 #include "standin.h"
 #include "table.h"
 
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
 #define DLL_SIZE_GOAL 65536
+#define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
 
 struct Options {
     int runs = 30;       // start-ups
@@ -157,6 +159,22 @@ static void fileRows(const Options& options, HWND note, const std::string& textP
         addRow({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
 }
 
+// The autosave tick now looks at jotlet.txt before it writes; the goal is
+// that this costs next to nothing beside the save itself.
+static void saveTickRows(const Options& options, HWND note, const std::string& textPath)
+{
+    static const int sizes[] = {TEXT_SIZE, 1000};
+    for (int size : sizes) {
+        SaveTickFigures ticks = saveTickFigures(note, textPath, size, options.fileRepeats);
+        std::string bytes = size == TEXT_SIZE ? "32,766 bytes" : "1,000 bytes";
+        addTimed("Autosave tick, nothing typed, " + bytes +
+                     "; baseline: GetWindowTextA + write, flush, move over (the save before the outside checks)",
+                 ticks.unchanged, ticks.unchangedBaseline, SAVE_TICK_GOAL, 0);
+        addTimed("Autosave tick after typing, " + bytes + "; baseline: the same, of the typed text", ticks.typed,
+                 ticks.typedBaseline, SAVE_TICK_GOAL, 0);
+    }
+}
+
 static void idleRows(const Options& options, HWND note)
 {
     RECT window = {700, 500, 820, 580};
@@ -257,6 +275,7 @@ int main(int argc, char** argv)
     commandRows(options, note);
     fileRows(options, note, pluginFolder + "jotlet.txt", rcPath);
     growthRows(options, note, pluginFolder + "jotlet.txt");
+    saveTickRows(options, note, pluginFolder + "jotlet.txt");
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();

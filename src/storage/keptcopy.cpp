@@ -1,7 +1,9 @@
-#include "storage/keptcopy.h"
-
+// Before any Windows header: after one, snprintf binds to mingw's own
+// formatter, which would double the library's size.
 #include <stdio.h>
 #include <string.h>
+
+#include "storage/keptcopy.h"
 
 #include "plugin/state.h"
 #include "storage/paths.h"

@@ -15,15 +15,20 @@
 #define REASON_SIZE 256
 #define REPORT_SIZE 3072
 
-// FNV-1a: tells the editor's text from the text last loaded or saved without
-// keeping a second copy of it.
+// FNV-1a over four bytes at a time: tells the editor's text from the text
+// last loaded or saved without keeping a second copy of it, at a cost that
+// stays small beside the save itself.
 static unsigned long long textHash(const char* text, int length)
 {
-    unsigned long long hash = 14695981039346656037ULL;
-    for (int i = 0; i < length; i++) {
-        hash ^= (unsigned char)text[i];
-        hash *= 1099511628211ULL;
+    unsigned long long hash = 14695981039346656037ULL ^ (unsigned)length;
+    int i = 0;
+    for (; i + 4 <= length; i += 4) {
+        unsigned word;
+        memcpy(&word, text + i, sizeof(word));
+        hash = (hash ^ word) * 1099511628211ULL;
     }
+    for (; i < length; i++)
+        hash = (hash ^ (unsigned char)text[i]) * 1099511628211ULL;
     return hash;
 }
 
@@ -215,7 +220,10 @@ static void saveTextNow(bool atEnd)
             keepUnsaved(length, atEnd, GetLastError());
             return;
         }
+        // That version is kept: should the replace fail, later saves keep no
+        // second copy of it.
         plugin.originalPending = false;
+        plugin.textStamp = now;
     }
     if (replaceFileContents(plugin.textPath, plugin.textBuffer, length + 1)) {
         plugin.textStamp = stampOf(plugin.textPath);

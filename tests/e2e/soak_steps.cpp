@@ -14,16 +14,10 @@ namespace {
 const int TEXT_KEPT_SHORT = 3000;  // typing clears the editor beyond this
 const int TEXT_LONGEST = 32766;    // the longest text that survives a save and a load whole
 const int ESCAPE_AFTER_MS = 40;
+const int LONGEST_HOLD = 80;       // steps another program holds jotlet.txt open or read-only
+const size_t APPEND_BELOW = 20000; // another editor adds a line to a text shorter than this
 
 const char* const menuIds[] = {"JTL_Main", "JTL_Config", "JTL_Format", "JTL_Font", "JTL_StyleType", "JTL_Settings"};
-
-// The text of the file up to its first zero, as loading it gives it.
-std::string storedText(const std::string& path)
-{
-    std::string bytes = readFileBytes(path);
-    size_t zero = bytes.find('\0');
-    return zero == std::string::npos ? bytes : bytes.substr(0, zero);
-}
 
 // Ends a system move or size loop once the loop pumps.
 VOID CALLBACK escapeLoop(HWND, UINT, UINT_PTR timer, DWORD)
@@ -60,7 +54,11 @@ const Soak::StepKind Soak::stepKinds[] = {
     {"typing", 120, &Soak::typing, true},
     {"big paste", 3, &Soak::bigPaste, true},
     {"edit settings file", 4, &Soak::editSettingsFile, true},
-    {"edit text file", 3, &Soak::editTextFile, true},
+    {"outside rewrite", 5, &Soak::outsideRewrite, true},
+    {"outside replacement", 3, &Soak::outsideReplacement, true},
+    {"lock", 4, &Soak::lockTextFile, true},
+    {"read-only flip", 3, &Soak::readOnlyFlip, true},
+    {"reload with typing", 4, &Soak::reloadWithTyping, true},
     {"restart", 3, &Soak::restart, false},
     {"pump", 25, &Soak::pump, false},
 };
@@ -97,7 +95,8 @@ POINT Soak::randomPoint()
 void Soak::sendCommand(const std::string& text, const SoakCommand& command, int number, const std::string& face)
 {
     int boxesBefore = answerer->count();
-    std::string fileTextBefore = command.name == std::string("ReloadSettings") ? storedText(textPath()) : "";
+    const std::string name = command.name;
+    Before was = before(name);
     // The shell refuses texts longer than its buffer; sent straight, they
     // reach the note all the same, as from any other sender.
     bool throughShell = text.size() < SHELL_BROADCAST_SIZE && random.chance(50);
@@ -109,8 +108,7 @@ void Soak::sendCommand(const std::string& text, const SoakCommand& command, int 
     } else {
         EXPECT_EQ(sendBroadcast(note(), text.c_str()), 0) << where();
     }
-    applyCommand(command, number, face, haveSlit, &model, &saved);
-    const std::string name = command.name;
+    applyCommand(command, number, face, haveSlit, &model);
     if (command.modal) {
         boxes++;
         // The stand-in's error box for EditRC shows only when no program
@@ -124,14 +122,7 @@ void Soak::sendCommand(const std::string& text, const SoakCommand& command, int 
         } else
             EXPECT_EQ(answerer->count() - boxesBefore, 1) << "one box, answered: " << where();
     }
-    if (name == "ReloadSettings") {
-        EXPECT_EQ(editorText(), fileTextBefore) << "the reload gives the editor the file's text: " << where();
-        expectedText = editorText();
-    }
-    if (name == "SaveSettings") {
-        EXPECT_EQ(settingsDifferences(model, rcPath()), "") << where();
-        EXPECT_EQ(readFileBytes(textPath()), expectedText + std::string(1, '\0')) << where();
-    }
+    afterCommand(name, was);
 }
 
 void Soak::validCommand()
@@ -325,6 +316,7 @@ void Soak::menuPick()
     std::string name = commandText.size() > 7 ? split(commandText.substr(7), ' ')[0] : "";
     const SoakCommand* command = findSoakCommand(name);
     int boxesBefore = answerer->count();
+    Before was = before(name);
     if (kind == "submenu") {
         log(std::string("menu ") + id + ": open \"" + title + "\"");
         EXPECT_TRUE(shellMenuPick(id, title.c_str())) << where();
@@ -340,27 +332,26 @@ void Soak::menuPick()
         int number = words.size() > 1 ? atoi(words[1].c_str()) : 0;
         EXPECT_TRUE(keepOpen ? shellMenuPickKeepOpen(id, title.c_str()) : shellMenuPick(id, title.c_str()))
             << where();
-        applyCommand(*command, number, "", haveSlit, &model, &saved);
+        applyCommand(*command, number, "", haveSlit, &model);
     } else if (kind == "int") {
         int low = atoi(item[8].c_str());
         int high = atoi(item[9].c_str());
         int value = random.between(low, high);
         log(std::string("menu ") + id + ": enter " + std::to_string(value) + " in \"" + title + "\"");
         EXPECT_TRUE(shellMenuEnter(id, title.c_str(), std::to_string(value).c_str())) << where();
-        applyCommand(*command, value, "", haveSlit, &model, &saved);
+        applyCommand(*command, value, "", haveSlit, &model);
     } else if (kind == "string") {
         static const char* const faces[] = {"Arial", "Tahoma", "Courier New", "No Such Face"};
         std::string face = faces[random.below(4)];
         log(std::string("menu ") + id + ": enter \"" + face + "\" in \"" + title + "\"");
         EXPECT_TRUE(shellMenuEnter(id, title.c_str(), face.c_str())) << where();
-        applyCommand(*command, 0, face, haveSlit, &model, &saved);
+        applyCommand(*command, 0, face, haveSlit, &model);
     }
     if (command->modal) {
         boxes++;
         EXPECT_LE(answerer->count() - boxesBefore, 1) << where();
     }
-    if (name == "ReloadSettings")
-        expectedText = editorText();
+    afterCommand(name, was);
 }
 
 // ---- timers, display, placement, focus ----
@@ -375,10 +366,10 @@ void Soak::timerTick()
 
 void Soak::saveTick()
 {
-    log("WM_TIMER 2 (autosave)");
+    std::string fileBefore = others->bytes();
+    log("WM_TIMER 2 (autosave), jotlet.txt " + others->describe());
     sendNote(WM_TIMER, 2, 0);
-    EXPECT_EQ(readFileBytes(textPath()), expectedText + std::string(1, '\0'))
-        << "an autosave writes the editor's text and one zero: " << where();
+    checkSaved(fileBefore, editorText(), "an autosave", false);
 }
 
 void Soak::displayChange()
@@ -416,22 +407,28 @@ void Soak::focusChange()
     SetFocus(target);
 }
 
-void Soak::typing()
+std::string Soak::newToken(char kind)
 {
-    HWND edit = editor();
-    if (expectedText.size() > TEXT_KEPT_SHORT) {
-        log("select all and clear");
-        SendMessageA(edit, EM_SETSEL, 0, -1);
-        SendMessageA(edit, WM_CLEAR, 0, 0);
-        expectedText = editorText();
-        return;
-    }
-    if (random.chance(30)) {
-        int at = random.below((int)expectedText.size() + 1);
-        SendMessageA(edit, EM_SETSEL, at, at + (random.chance(20) ? random.below(10) : 0));
-    }
+    std::string token = "[" + std::string(1, kind) + std::to_string(++tokensMade) + "]";
+    fresh.push_back(token);
+    return token;
+}
+
+// Keys as a person types them: printable characters, Enter, Backspace, Tab
+// and characters of the upper half, with one new token among them.
+void Soak::typeInto(HWND edit, int count)
+{
+    std::string token = newToken('t');
+    int tokenAt = random.below(count + 1);
     std::string typed;
-    for (int n = random.between(1, 12); n > 0; n--) {
+    for (int n = 0; n <= count; n++) {
+        if (n == tokenAt) {
+            for (char c : token)
+                SendMessageA(edit, WM_CHAR, (unsigned char)c, 1);
+            typed += token;
+        }
+        if (n == count)
+            break;
         int kind = random.below(100);
         char c = kind < 70 ? (char)random.between(0x20, 0x7E)
                  : kind < 80 ? '\r'
@@ -442,7 +439,25 @@ void Soak::typing()
         SendMessageA(edit, WM_CHAR, (unsigned char)c, 1);
     }
     log("type \"" + printable(typed) + "\"");
-    expectedText = editorText();
+}
+
+void Soak::typing()
+{
+    HWND edit = editor();
+    std::string before = editorText();
+    if (before.size() > TEXT_KEPT_SHORT) {
+        log("select all and clear");
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SendMessageA(edit, WM_CLEAR, 0, 0);
+        edited(before);
+        return;
+    }
+    if (random.chance(30)) {
+        int at = random.below((int)before.size() + 1);
+        SendMessageA(edit, EM_SETSEL, at, at + (random.chance(20) ? random.below(10) : 0));
+    }
+    typeInto(edit, random.between(0, 11));
+    edited(before);
 }
 
 // A block pasted over the selection that brings the text close to, or
@@ -450,9 +465,10 @@ void Soak::typing()
 void Soak::bigPaste()
 {
     HWND edit = editor();
+    std::string before = editorText();
     SendMessageA(edit, EM_SETSEL, 0, -1);
     int length = random.chance(30) ? TEXT_LONGEST : random.between(20000, TEXT_LONGEST);
-    std::string block;
+    std::string block = newToken('p');
     while ((int)block.size() < length)
         block += "paste " + std::to_string(block.size()) + (random.chance(50) ? "\r\n" : " ");
     block.resize(length);
@@ -460,7 +476,7 @@ void Soak::bigPaste()
     // WM_SETTEXT, as the note's own load does: the editor's typing limit
     // does not apply to it.
     SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)block.c_str());
-    expectedText = editorText();
+    edited(before);
 }
 
 // The user edits jotlet.rc by hand: other values, keys left out, or the file
@@ -489,47 +505,156 @@ void Soak::editSettingsFile()
         log("delete jotlet.rc");
         DeleteFileA(rcPath().c_str());
         EXPECT_FALSE(fileExists(rcPath())) << where();
-        saved = SoakSettings();
+        settingsFile.present = false;
+        settingsFile.values = SoakSettings();
         return;
     }
+    std::set<std::string> leftOut;
     if (choice <= 2) {
         // Keys left out read as their defaults.
         std::vector<std::string> lines = split(text, '\n');
         std::string kept;
-        int dropped = 0;
         for (const std::string& line : lines) {
             if (line.empty())
                 continue;
             if (random.chance(30)) {
-                dropped++;
+                leftOut.insert(line.substr(0, line.find(' ')));
                 resetToDefault(&edited, line.substr(0, line.find(' ')));
                 continue;
             }
             kept += line + "\n";
         }
         text = kept;
-        log("hand-edited jotlet.rc, " + std::to_string(dropped) + " keys left out");
+        log("hand-edited jotlet.rc, " + std::to_string(leftOut.size()) + " keys left out");
     } else {
         log("hand-edited jotlet.rc at " + std::to_string(x) + "," + std::to_string(y));
     }
+    rcTimes->see();
     EXPECT_TRUE(writeFileBytes(rcPath(), text)) << where();
-    saved = edited;
+    rcTimes->laterThanSeen();
+    settingsEditedByHand(&settingsFile, edited, leftOut);
 }
 
-// The user edits jotlet.txt with another program: with or without the
-// trailing zero, or with a zero inside, which ends the text.
-void Soak::editTextFile()
+// Text another program writes: a line added to what the file holds, as an
+// editor would, or a text of its own; with the trailing zero or without, with
+// a zero inside, or longer than the note holds.
+std::string Soak::outsideText(const std::string& before, std::string* form)
 {
-    std::string text = "edited by hand " + std::to_string(step) + "\r\n";
-    for (int n = random.below(40); n > 0; n--)
-        text += (char)random.between(0x20, 0x7E);
-    int form = random.below(3);
-    if (form == 1)
+    std::string token = newToken('o');
+    std::string base = loadedText(before);
+    std::string text;
+    if (random.chance(50) && base.size() < APPEND_BELOW) {
+        text = base + "\r\n" + token + " added outside at step " + std::to_string(step);
+        *form = "a line added";
+    } else {
+        text = token + " written outside at step " + std::to_string(step) + "\r\n";
+        for (int n = random.below(40); n > 0; n--)
+            text += (char)random.between(0x20, 0x7E);
+        *form = "a new text";
+    }
+    int ending = random.below(20);
+    if (ending < 8) {
         text += '\0';
-    else if (form == 2)
+    } else if (ending < 16) {
+        *form += " without a zero";
+    } else if (ending < 19) {
         text += std::string(1, '\0') + "after the zero";
-    log(std::string("hand-edited jotlet.txt") + (form == 0 ? " without a zero" : form == 1 ? "" : " with a zero inside"));
-    EXPECT_TRUE(writeFileBytes(textPath(), text)) << where();
+        *form += " with a zero inside";
+    } else {
+        size_t length = (size_t)random.between(NOTE_TEXT_LIMIT + 1, 40000);
+        while (text.size() < length)
+            text += "a long line written outside " + std::to_string(text.size()) + "\r\n";
+        text += '\0';
+        *form += ", " + std::to_string(text.size()) + " bytes";
+    }
+    return text;
+}
+
+// Often another program writes just after the note saved, with nothing
+// typed since, and the user then comes back to the note: it takes the new
+// text in.
+bool Soak::savedJustBefore()
+{
+    if (!random.chance(40))
+        return false;
+    std::string fileBefore = others->bytes();
+    log("WM_TIMER 2 (autosave) just before, jotlet.txt " + others->describe());
+    sendNote(WM_TIMER, 2, 0);
+    checkSaved(fileBefore, editorText(), "an autosave", false);
+    return true;
+}
+
+void Soak::backToTheNote(bool saved)
+{
+    if (!saved || !random.chance(60))
+        return;
+    log("the user clicks back into the note");
+    SetFocus(decoy);
+    SetFocus(editor());
+}
+
+void Soak::outsideRewrite()
+{
+    bool saved = savedJustBefore();
+    std::string before = others->bytes();
+    std::string form;
+    std::string text = outsideText(before, &form);
+    bool written = others->rewrite(text);
+    log("another program rewrites jotlet.txt (" + others->describe() + "): " + form +
+        (written ? "" : "; refused"));
+    writtenOutside(before, written ? others->bytes() : before);
+    backToTheNote(saved);
+}
+
+void Soak::outsideReplacement()
+{
+    bool saved = savedJustBefore();
+    std::string before = others->bytes();
+    std::string form;
+    std::string text = outsideText(before, &form);
+    bool moved = others->replace(text, pluginFolder + "jotlet.txt.incoming");
+    log("another program moves a file over jotlet.txt (" + others->describe() + "): " + form +
+        (moved ? "" : "; refused"));
+    EXPECT_FALSE(fileExists(pluginFolder + "jotlet.txt.incoming")) << where();
+    writtenOutside(before, moved ? others->bytes() : before);
+    backToTheNote(saved);
+}
+
+void Soak::lockTextFile()
+{
+    if (others->held() != OtherPrograms::NOBODY) {
+        log(std::string(others->held() == OtherPrograms::EXCLUSIVE ? "the exclusive holder" : "the reader") +
+            " closes jotlet.txt");
+        others->release();
+        return;
+    }
+    bool exclusive = random.chance(50);
+    long steps = random.between(2, LONGEST_HOLD);
+    bool held = others->hold(exclusive ? OtherPrograms::EXCLUSIVE : OtherPrograms::SHARED_READER, steps);
+    log(std::string("another program opens jotlet.txt ") +
+        (exclusive ? "with share mode 0" : "to read, sharing read and write") + " for " + std::to_string(steps) +
+        " steps" + (held ? "" : "; failed"));
+    EXPECT_TRUE(held) << where();
+}
+
+void Soak::readOnlyFlip()
+{
+    if (others->readOnly()) {
+        log("jotlet.txt made writable");
+        EXPECT_TRUE(others->clearReadOnly()) << where();
+        return;
+    }
+    long steps = random.between(2, LONGEST_HOLD);
+    log("jotlet.txt made read-only for " + std::to_string(steps) + " steps");
+    EXPECT_TRUE(others->makeReadOnly(steps)) << where();
+}
+
+void Soak::reloadWithTyping()
+{
+    std::string before = editorText();
+    typeInto(editor(), random.between(0, 6));
+    edited(before);
+    sendCommand("@JotletReloadSettings", *findSoakCommand("ReloadSettings"), 0, "");
 }
 
 // The shell stops the plugin and starts it again, with menus perhaps still
@@ -537,24 +662,25 @@ void Soak::editTextFile()
 void Soak::restart()
 {
     log(std::string("restart: endPlugin, then begin") + (haveSlit ? "SlitPlugin" : "Plugin") +
-        (shellOpenMenuCount() ? " (a menu is open)" : ""));
+        (shellOpenMenuCount() ? " (a menu is open)" : "") + ", jotlet.txt " + others->describe());
     std::string text = editorText();
+    std::string fileBefore = others->bytes();
     EXPECT_NE(stop(), 0) << where();
-    EXPECT_EQ(readFileBytes(textPath()), text + std::string(1, '\0')) << "endPlugin writes the whole text: " << where();
-    EXPECT_EQ(settingsDifferences(model, rcPath()), "") << "endPlugin writes the settings: " << where();
+    checkSaved(fileBefore, text, "endPlugin", true);
+    noteWritesSettings(&settingsFile, model);
+    EXPECT_EQ(settingsDifferences(settingsFile, rcPath()), "") << "endPlugin writes the settings: " << where();
     EXPECT_EQ(shellLiveMenuCount(), 0) << where();
-    saved = model;
-    model = asReadBack(model);
     int alive = 0;
     for (HFONT seen : fontsSeen)
         alive += GetObjectType(seen) != 0;
     for (HBRUSH seen : brushesSeen)
         alive += GetObjectType(seen) != 0;
     EXPECT_EQ(alive, 0) << "fonts and brushes alive after endPlugin: " << where();
+    bool loadable = others->noteCanLoad();
     ASSERT_EQ(haveSlit ? startInSlit(slit) : start(), 0) << where();
     ASSERT_NE(note(), (HWND)NULL) << where();
-    EXPECT_EQ(editorText(), text) << where();
-    expectedText = editorText();
+    noteReadsSettings(&settingsFile, &model);
+    startedWith(loadable);
 }
 
 void Soak::pump()

@@ -67,39 +67,61 @@ SoakSettings asReadBack(const SoakSettings& s)
     return read;
 }
 
-struct KeyDefault {
+// The keys the soak follows, in the order of the file: how each one's field
+// is copied from another record and shown in the file.
+struct SoakKey {
     const char* key;
-    void (*reset)(SoakSettings* s, const SoakSettings& d);
+    void (*copy)(SoakSettings* to, const SoakSettings& from);
+    std::string (*text)(const SoakSettings& s);
 };
 
-static const KeyDefault keyDefaults[] = {
-    {"jotlet.edgeSize:", [](SoakSettings* s, const SoakSettings& d) { s->edgeSize = d.edgeSize; }},
-    {"jotlet.fontHeight:", [](SoakSettings* s, const SoakSettings& d) { s->fontHeight = d.fontHeight; }},
-    {"jotlet.alpha:", [](SoakSettings* s, const SoakSettings& d) { s->alpha = d.alpha; }},
-    {"jotlet.styleType:", [](SoakSettings* s, const SoakSettings& d) { s->styleType = d.styleType; }},
-    {"jotlet.saveInterval(sec):", [](SoakSettings* s, const SoakSettings& d) { s->saveInterval = d.saveInterval; }},
-    {"jotlet.alwaysontop:", [](SoakSettings* s, const SoakSettings& d) { s->alwaysontop = d.alwaysontop; }},
-    {"jotlet.transparency:", [](SoakSettings* s, const SoakSettings& d) { s->transparency = d.transparency; }},
-    {"jotlet.snapWindow:", [](SoakSettings* s, const SoakSettings& d) { s->snapWindow = d.snapWindow; }},
-    {"jotlet.pluginToggle:", [](SoakSettings* s, const SoakSettings& d) { s->pluginToggle = d.pluginToggle; }},
-    {"jotlet.inSlit:", [](SoakSettings* s, const SoakSettings& d) { s->inSlit = d.inSlit; }},
-    {"jotlet.showBorder:", [](SoakSettings* s, const SoakSettings& d) { s->showBorder = d.showBorder; }},
-    {"jotlet.showScroll:", [](SoakSettings* s, const SoakSettings& d) { s->showScroll = d.showScroll; }},
-    {"jotlet.lockPos:", [](SoakSettings* s, const SoakSettings& d) { s->lockPos = d.lockPos; }},
-    {"jotlet.wordWrap:", [](SoakSettings* s, const SoakSettings& d) { s->wordWrap = d.wordWrap; }},
-    {"jotlet.autoHide:", [](SoakSettings* s, const SoakSettings& d) { s->autoHide = d.autoHide; }},
-    {"jotlet.autoSave:", [](SoakSettings* s, const SoakSettings& d) { s->autoSave = d.autoSave; }},
-    {"jotlet.fontColor:", [](SoakSettings* s, const SoakSettings& d) { s->fontColor = d.fontColor; }},
-    {"jotlet.backColor:", [](SoakSettings* s, const SoakSettings& d) { s->backColor = d.backColor; }},
-    {"jotlet.font:", [](SoakSettings* s, const SoakSettings& d) { s->font = d.font; }},
+static const SoakKey soakKeys[] = {
+    {"jotlet.edgeSize:", [](SoakSettings* t, const SoakSettings& f) { t->edgeSize = f.edgeSize; },
+     [](const SoakSettings& s) { return std::to_string(s.edgeSize); }},
+    {"jotlet.fontHeight:", [](SoakSettings* t, const SoakSettings& f) { t->fontHeight = f.fontHeight; },
+     [](const SoakSettings& s) { return std::to_string(s.fontHeight); }},
+    {"jotlet.alpha:", [](SoakSettings* t, const SoakSettings& f) { t->alpha = f.alpha; },
+     [](const SoakSettings& s) { return std::to_string(s.alpha); }},
+    {"jotlet.styleType:", [](SoakSettings* t, const SoakSettings& f) { t->styleType = f.styleType; },
+     [](const SoakSettings& s) { return std::to_string(s.styleType); }},
+    {"jotlet.saveInterval(sec):", [](SoakSettings* t, const SoakSettings& f) { t->saveInterval = f.saveInterval; },
+     [](const SoakSettings& s) { return std::to_string(s.saveInterval); }},
+    {"jotlet.alwaysontop:", [](SoakSettings* t, const SoakSettings& f) { t->alwaysontop = f.alwaysontop; },
+     [](const SoakSettings& s) { return std::string(boolText(s.alwaysontop)); }},
+    {"jotlet.transparency:", [](SoakSettings* t, const SoakSettings& f) { t->transparency = f.transparency; },
+     [](const SoakSettings& s) { return std::string(boolText(s.transparency)); }},
+    {"jotlet.snapWindow:", [](SoakSettings* t, const SoakSettings& f) { t->snapWindow = f.snapWindow; },
+     [](const SoakSettings& s) { return std::string(boolText(s.snapWindow)); }},
+    {"jotlet.pluginToggle:", [](SoakSettings* t, const SoakSettings& f) { t->pluginToggle = f.pluginToggle; },
+     [](const SoakSettings& s) { return std::string(boolText(s.pluginToggle)); }},
+    {"jotlet.inSlit:", [](SoakSettings* t, const SoakSettings& f) { t->inSlit = f.inSlit; },
+     [](const SoakSettings& s) { return std::string(boolText(s.inSlit)); }},
+    {"jotlet.showBorder:", [](SoakSettings* t, const SoakSettings& f) { t->showBorder = f.showBorder; },
+     [](const SoakSettings& s) { return std::string(boolText(s.showBorder)); }},
+    {"jotlet.showScroll:", [](SoakSettings* t, const SoakSettings& f) { t->showScroll = f.showScroll; },
+     [](const SoakSettings& s) { return std::string(boolText(s.showScroll)); }},
+    {"jotlet.lockPos:", [](SoakSettings* t, const SoakSettings& f) { t->lockPos = f.lockPos; },
+     [](const SoakSettings& s) { return std::string(boolText(s.lockPos)); }},
+    {"jotlet.wordWrap:", [](SoakSettings* t, const SoakSettings& f) { t->wordWrap = f.wordWrap; },
+     [](const SoakSettings& s) { return std::string(boolText(s.wordWrap)); }},
+    {"jotlet.autoHide:", [](SoakSettings* t, const SoakSettings& f) { t->autoHide = f.autoHide; },
+     [](const SoakSettings& s) { return std::string(boolText(s.autoHide)); }},
+    {"jotlet.autoSave:", [](SoakSettings* t, const SoakSettings& f) { t->autoSave = f.autoSave; },
+     [](const SoakSettings& s) { return std::string(boolText(s.autoSave)); }},
+    {"jotlet.fontColor:", [](SoakSettings* t, const SoakSettings& f) { t->fontColor = f.fontColor; },
+     [](const SoakSettings& s) { return colourText(s.fontColor); }},
+    {"jotlet.backColor:", [](SoakSettings* t, const SoakSettings& f) { t->backColor = f.backColor; },
+     [](const SoakSettings& s) { return colourText(s.backColor); }},
+    {"jotlet.font:", [](SoakSettings* t, const SoakSettings& f) { t->font = f.font; },
+     [](const SoakSettings& s) { return s.font; }},
 };
 
 void resetToDefault(SoakSettings* s, const std::string& key)
 {
     const SoakSettings defaults;
-    for (const KeyDefault& entry : keyDefaults)
+    for (const SoakKey& entry : soakKeys)
         if (key == entry.key)
-            entry.reset(s, defaults);
+            entry.copy(s, defaults);
 }
 
 std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int height)
@@ -110,61 +132,64 @@ std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int
     line("jotlet.y:", std::to_string(y));
     line("jotlet.width:", std::to_string(width));
     line("jotlet.height:", std::to_string(height));
-    line("jotlet.edgeSize:", std::to_string(s.edgeSize));
-    line("jotlet.fontHeight:", std::to_string(s.fontHeight));
-    line("jotlet.alpha:", std::to_string(s.alpha));
-    line("jotlet.styleType:", std::to_string(s.styleType));
-    line("jotlet.saveInterval(sec):", std::to_string(s.saveInterval));
-    line("jotlet.alwaysontop:", boolText(s.alwaysontop));
-    line("jotlet.transparency:", boolText(s.transparency));
-    line("jotlet.snapWindow:", boolText(s.snapWindow));
-    line("jotlet.pluginToggle:", boolText(s.pluginToggle));
-    line("jotlet.inSlit:", boolText(s.inSlit));
-    line("jotlet.showBorder:", boolText(s.showBorder));
-    line("jotlet.showScroll:", boolText(s.showScroll));
-    line("jotlet.lockPos:", boolText(s.lockPos));
-    line("jotlet.wordWrap:", boolText(s.wordWrap));
-    line("jotlet.autoHide:", boolText(s.autoHide));
-    line("jotlet.autoSave:", boolText(s.autoSave));
-    line("jotlet.fontColor:", colourText(s.fontColor));
-    line("jotlet.backColor:", colourText(s.backColor));
-    line("jotlet.font:", s.font);
+    for (const SoakKey& entry : soakKeys)
+        line(entry.key, entry.text(s));
     return text;
 }
 
-std::string settingsDifferences(const SoakSettings& s, const std::string& rcPath)
+void noteReadsSettings(SoakSettingsFile* file, SoakSettings* model)
 {
-    struct Expected {
-        const char* key;
-        std::string value;
-    } expected[] = {
-        {"jotlet.edgeSize:", std::to_string(s.edgeSize)},
-        {"jotlet.fontHeight:", std::to_string(s.fontHeight)},
-        {"jotlet.alpha:", std::to_string(s.alpha)},
-        {"jotlet.styleType:", std::to_string(s.styleType)},
-        {"jotlet.saveInterval(sec):", std::to_string(s.saveInterval)},
-        {"jotlet.alwaysontop:", boolText(s.alwaysontop)},
-        {"jotlet.transparency:", boolText(s.transparency)},
-        {"jotlet.snapWindow:", boolText(s.snapWindow)},
-        {"jotlet.pluginToggle:", boolText(s.pluginToggle)},
-        {"jotlet.inSlit:", boolText(s.inSlit)},
-        {"jotlet.showBorder:", boolText(s.showBorder)},
-        {"jotlet.showScroll:", boolText(s.showScroll)},
-        {"jotlet.lockPos:", boolText(s.lockPos)},
-        {"jotlet.wordWrap:", boolText(s.wordWrap)},
-        {"jotlet.autoHide:", boolText(s.autoHide)},
-        {"jotlet.autoSave:", boolText(s.autoSave)},
-        {"jotlet.fontColor:", colourText(s.fontColor)},
-        {"jotlet.backColor:", colourText(s.backColor)},
-        {"jotlet.font:", s.font},
-    };
+    if (!file->present) {
+        // A first run: the defaults, written whole.
+        file->values = SoakSettings();
+        file->missing.clear();
+        file->present = true;
+    }
+    *model = asReadBack(file->values);
+    file->noteStored = *model;
+    file->editedSince = false;
+    file->editedByHand = false;
+}
+
+void noteWritesSettings(SoakSettingsFile* file, const SoakSettings& model)
+{
+    if (file->present && file->editedSince)
+        file->editedByHand = true;
+    bool partial = file->present && file->editedByHand;
+    for (const SoakKey& entry : soakKeys) {
+        if (partial && entry.text(model) == entry.text(file->noteStored))
+            continue;
+        entry.copy(&file->values, model);
+        file->missing.erase(entry.key);
+    }
+    file->noteStored = model;
+    file->present = true;
+    file->editedSince = false;
+}
+
+void settingsEditedByHand(SoakSettingsFile* file, const SoakSettings& edited, const std::set<std::string>& leftOut)
+{
+    file->values = edited;
+    file->missing.clear();
+    for (const SoakKey& entry : soakKeys)
+        if (leftOut.count(entry.key))
+            file->missing.insert(entry.key);
+    file->present = true;
+    file->editedSince = true;
+}
+
+std::string settingsDifferences(const SoakSettingsFile& model, const std::string& rcPath)
+{
     std::string differences;
-    for (const Expected& e : expected) {
+    for (const SoakKey& entry : soakKeys) {
         bool found = false;
-        std::string value = rawSettingsValue(rcPath, e.key, &found);
-        if (!found || value != e.value)
-            differences += std::string(e.key) + " file \"" + printable(value) + "\"" + (found ? "" : " (missing)") +
-                           ", model \"" + printable(e.value) + "\"\n";
+        std::string value = rawSettingsValue(rcPath, entry.key, &found);
+        bool wanted = !model.missing.count(entry.key);
+        std::string expected = entry.text(model.values);
+        if (found != wanted || (found && value != expected))
+            differences += std::string(entry.key) + " file \"" + printable(value) + "\"" +
+                           (found ? "" : " (missing)") + ", model \"" + printable(expected) + "\"" +
+                           (wanted ? "" : " (left out by hand)") + "\n";
     }
     return differences;
 }
@@ -200,7 +225,7 @@ const SoakCommand* findSoakCommand(const std::string& name)
 #define FONT_FIELD_LIMIT 255
 
 void applyCommand(const SoakCommand& command, int number, const std::string& text, bool haveSlit,
-                  SoakSettings* model, SoakSettings* saved)
+                  SoakSettings* model)
 {
     const std::string name = command.name;
     if (name == "StyleType")
@@ -237,10 +262,6 @@ void applyCommand(const SoakCommand& command, int number, const std::string& tex
         model->autoHide = !model->autoHide;
     else if (name == "AutoSave")
         model->autoSave = !model->autoSave;
-    else if (name == "ReloadSettings")
-        *model = asReadBack(*saved);
-    else if (name == "SaveSettings")
-        *saved = *model;
 }
 
 // ---- command texts ----

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <set>
 #include <string>
 
 // splitmix64: the same seed gives the same steps on every machine.
@@ -72,9 +73,28 @@ SoakSettings asReadBack(const SoakSettings& s);
 void resetToDefault(SoakSettings* s, const std::string& key);
 // "key: value" lines of a complete settings file with this position and size.
 std::string settingsFileText(const SoakSettings& s, int x, int y, int width, int height);
-// Differences between the model and a settings file, one "key: file, model"
-// per line; empty when they agree.
-std::string settingsDifferences(const SoakSettings& model, const std::string& rcPath);
+
+// jotlet.rc as the soak knows it. The note writes only what it changed
+// itself over a file that someone edited by hand since its last read or
+// write, until a full read (a reload or a start) takes the edits in.
+struct SoakSettingsFile {
+    SoakSettings values;           // what the file holds; a key it lacks reads as its default
+    std::set<std::string> missing; // keys the file lacks
+    bool present = true;
+    SoakSettings noteStored;       // the note's values when it last read or wrote the file
+    bool editedSince = false;      // written by hand since the note last read or wrote it
+    bool editedByHand = false;     // writes are partial until the next full read
+};
+// The note reads the file (a start or a reload): its settings become what
+// the file holds, or the defaults, written at once, when there is no file.
+void noteReadsSettings(SoakSettingsFile* file, SoakSettings* model);
+// The note writes its settings (Save Settings, shutdown).
+void noteWritesSettings(SoakSettingsFile* file, const SoakSettings& model);
+// Someone writes the file by hand, leaving these keys out.
+void settingsEditedByHand(SoakSettingsFile* file, const SoakSettings& edited, const std::set<std::string>& leftOut);
+// Differences between the model of the file and the file, one "key: file,
+// model" per line; empty when they agree.
+std::string settingsDifferences(const SoakSettingsFile& model, const std::string& rcPath);
 
 enum SoakValue { SOAK_NO_VALUE, SOAK_INTEGER, SOAK_TEXT };
 struct SoakCommand {
@@ -86,10 +106,11 @@ extern const SoakCommand soakCommands[];
 extern const int soakCommandCount;
 const SoakCommand* findSoakCommand(const std::string& name);
 
-// What a command does to the settings: the model's own reading of the
-// command table. saved is what the settings file last received.
+// What a command does to the note's settings: the model's own reading of the
+// command table. Reload Settings and Save Settings, which read and write the
+// file, are the fixture's.
 void applyCommand(const SoakCommand& command, int number, const std::string& text, bool haveSlit,
-                  SoakSettings* model, SoakSettings* saved);
+                  SoakSettings* model);
 
 // A command text as a sender might write it: any letter case, any one
 // separator character, blanks and a sign before the digits, junk after them.

@@ -1,19 +1,28 @@
 // The soak run: the real note in this program's stand-in shell, driven
 // through thousands of random steps from a seeded generator: command texts
 // valid and not, host messages, style changes, keys, pointer, presses,
-// menus, timer ticks, display changes, focus changes and typing. After every
-// step the note must answer, hold one editor with the text it should, one
-// live font and brush and one menu tree; every save must write what the note
-// holds. At the end the shell and note are alive, shutdown writes the
-// settings the commands asked for and the whole text, no font or brush is
-// left behind, and a second start and stop writes the same files again.
+// menus, timer ticks, display changes, focus changes, typing, and other
+// programs at jotlet.txt: rewriting it, moving a file over it, holding it
+// open (exclusively, or reading while sharing read and write) and making it
+// read-only for some steps. After every step the note must answer, hold one
+// editor with the text it should (changed only by the user, a reload or a
+// start, or to jotlet.txt's text), one live font and brush and one menu
+// tree, and nothing written may be lost: every token the soak typed, pasted
+// or had another program write, and did not delete, is in the editor, in
+// jotlet.txt or in a kept copy beside it (soak_nothinglost.cpp). Every save
+// writes what the note holds, or keeps it aside where jotlet.txt cannot take
+// it. At the end the other programs let go, the shell and note are alive,
+// shutdown writes the settings (over hand edits only what the note changed)
+// and the text, no font or brush is left behind, and a second start and
+// stop writes the same files again.
 //
-// JOTLET_SOAK_SEED (decimal or 0x hex) replays a run; JOTLET_SOAK_STEPS and
-// JOTLET_SOAK_SECONDS bound it (default 60 s); JOTLET_SOAK_KINDS, a comma-
-// separated list of step names ("valid command,typing"), keeps only those
-// (steps taken while a box is open are drawn from all that may run there).
-// A failure prints the seed, the step and the last steps. Timers run in real time, so a replay repeats the
-// same steps but not always the same timer ticks between them.
+// JOTLET_SOAK_SEED (decimal or 0x hex) replays a run; JOTLET_SOAK_TRACE=1
+// prints every step. JOTLET_SOAK_STEPS and JOTLET_SOAK_SECONDS bound it
+// (default 60 s); JOTLET_SOAK_KINDS, a comma-separated list of step names
+// ("valid command,typing"), keeps only those (steps taken while a box is
+// open are drawn from all that may run there). A failure prints the seed,
+// the step and the last steps. Timers run in real time, so a replay repeats
+// the same steps but not always the same timer ticks between them.
 #include "soak_fixture.h"
 
 #include <stdio.h>
@@ -111,6 +120,9 @@ void Soak::SetUp()
     ASSERT_NE(decoy, (HWND)NULL);
     probe = CreateCompatibleDC(NULL);
     ASSERT_NE(probe, (HDC)NULL);
+    others.reset(new OtherPrograms(textPath()));
+    kept.reset(new KeptFiles(pluginFolder));
+    rcTimes.reset(new WriteTimes(rcPath()));
 }
 
 void Soak::TearDown()
@@ -118,6 +130,8 @@ void Soak::TearDown()
     watching = false;
     SetUnhandledExceptionFilter(NULL);
     shellHideMenus();
+    if (others)
+        others->letGo();
     OwnNoteTest::TearDown();
     shellResetStyles();
     if (slit)
@@ -139,6 +153,8 @@ std::string Soak::where() const
 void Soak::log(const std::string& what)
 {
     record.add(step, (depth ? "  inside a box: " : "") + what);
+    if (trace)
+        printf("#%ld %s%s\n", step, depth ? "  inside a box: " : "", what.c_str());
 }
 
 // ---- running ----
@@ -163,6 +179,11 @@ bool Soak::allowed(const StepKind& kind, bool nestedOnly) const
 
 void Soak::runOneStep(bool nestedOnly)
 {
+    if (!nestedOnly) {
+        std::string done = others->countDown();
+        if (!done.empty())
+            log(done);
+    }
     int total = 0;
     for (const StepKind& kind : kinds())
         total += allowed(kind, nestedOnly) ? kind.weight : 0;
@@ -184,7 +205,11 @@ void Soak::runOneStep(bool nestedOnly)
     }
     if (!nestedOnly)
         pumpMessages();
+    DWORD checking = GetTickCount();
     checkAfterStep();
+    std::pair<long, DWORD>& spent = timeSpent["(checks after a step)"];
+    spent.first++;
+    spent.second += GetTickCount() - checking;
 }
 
 void Soak::lookAtObjects()
@@ -208,7 +233,11 @@ void Soak::checkAfterStep()
     for (HWND child = FindWindowExA(window, NULL, "Edit", NULL); child; child = FindWindowExA(window, child, "Edit", NULL))
         editors++;
     ASSERT_EQ(editors, 1) << where();
-    EXPECT_EQ(editorText(), expectedText) << "only typing and a reload change the text: " << where();
+    DWORD checking = GetTickCount();
+    checkText();
+    std::pair<long, DWORD>& spent = timeSpent["(of which the text)"];
+    spent.first++;
+    spent.second += GetTickCount() - checking;
     EXPECT_EQ(shellLiveMenuCount(), MENU_TREE_SIZE) << "one menu tree, the last one built: " << where();
     EXPECT_TRUE(shellIsRegistered(window, HOST_MSG_BROADCAST)) << where();
     lookAtObjects();
@@ -219,6 +248,7 @@ void Soak::checkAfterStep()
 void Soak::begin()
 {
     seed = envNumber("JOTLET_SOAK_SEED", DEFAULT_SEED);
+    trace = envNumber("JOTLET_SOAK_TRACE", 0) != 0;
     const char* wanted = getenv("JOTLET_SOAK_KINDS");
     for (const std::string& name : split(wanted ? wanted : "", ','))
         if (!name.empty())
@@ -237,7 +267,7 @@ void Soak::begin()
     model.saveInterval = model.autoSave ? random.between(1, 3) : 120;
     model.wordWrap = random.chance(50);
     model.showScroll = random.chance(30);
-    saved = model;
+    settingsFile.values = model;
     int x = random.chance(50) ? 0 : 200;
     ASSERT_TRUE(writeFileBytes(rcPath(), settingsFileText(model, x, 150, 160, 110)));
     ASSERT_TRUE(writeFileBytes(textPath(), std::string("first line\r\nsecond line") + '\0'));
@@ -250,7 +280,8 @@ void Soak::begin()
     }
     ASSERT_NE(note(), (HWND)NULL);
     ASSERT_NE(editor(), (HWND)NULL);
-    expectedText = editorText();
+    noteReadsSettings(&settingsFile, &model);
+    startedWith(true);
     ASSERT_EQ(expectedText, "first line\r\nsecond line");
     printf("Soak: seed 0x%llX, %s\n", (unsigned long long)seed,
            haveSlit ? (model.inSlit ? "docked in the slit" : "floating, with a slit") : "floating, no slit");
@@ -294,6 +325,17 @@ void Soak::finish()
     ASSERT_NE(SendMessageTimeoutA(shell, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_MS, &answer), 0) << where();
     ASSERT_NE(SendMessageTimeoutA(note(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_MS, &answer), 0) << where();
 
+    // The other programs let go of jotlet.txt, and one save lets the note
+    // catch up with what they left.
+    step++;
+    log("the other programs let go of jotlet.txt; WM_TIMER 2 (autosave)");
+    others->letGo();
+    std::string fileBefore = others->bytes();
+    sendNote(WM_TIMER, 2, 0);
+    pumpMessages();
+    checkSaved(fileBefore, editorText(), "an autosave", false);
+    checkText();
+
     // Of all the fonts and brushes the note ever handed out, only the two it
     // holds now are alive.
     lookAtObjects();
@@ -310,10 +352,12 @@ void Soak::finish()
 
     std::string text = editorText();
     EXPECT_EQ(text, expectedText) << where();
+    fileBefore = others->bytes();
     EXPECT_NE(stop(), 0) << "endPlugin unregisters the class: " << where();
     EXPECT_EQ(findOwnNote(), (HWND)NULL) << where();
-    EXPECT_EQ(readFileBytes(textPath()), text + std::string(1, '\0')) << "the whole text and one zero: " << where();
-    EXPECT_EQ(settingsDifferences(model, rcPath()), "") << "shutdown writes what the commands set: " << where();
+    checkSaved(fileBefore, text, "endPlugin", true);
+    noteWritesSettings(&settingsFile, model);
+    EXPECT_EQ(settingsDifferences(settingsFile, rcPath()), "") << "shutdown writes what the commands set: " << where();
     EXPECT_EQ(shellLiveMenuCount(), 0) << where();
     alive = 0;
     for (HFONT seen : fontsSeen)
@@ -326,18 +370,36 @@ void Soak::finish()
     if (gdiBefore)
         EXPECT_LT(gdiAfter, gdiBefore) << where();
 
-    // What shutdown wrote is what a new start reads: a second run that does
-    // nothing writes the same files again, byte for byte.
-    std::string settingsWritten = readFileBytes(rcPath());
+    // With the note gone, every live token is in the files.
     std::string textWritten = readFileBytes(textPath());
+    refreshKept();
+    checkNothingLost("", textWritten);
+    printf("Soak: %zu tokens live at the end of %ld made; the note took in jotlet.txt %ld times; %d kept copies "
+           "(%d unsaved, %d outside, %d original, %d reload)\n",
+           live.size(), tokensMade, takenIn, kept->count(), kept->countOf("unsaved"), kept->countOf("outside"),
+           kept->countOf("original"), kept->countOf("reload"));
+    printf("Soak: kept copies holding the same bytes as another of their kind: %d outside, %d original, %d reload\n",
+           kept->repeatsOf("outside"), kept->repeatsOf("original"), kept->repeatsOf("reload"));
+
+    // What shutdown wrote is what a new start reads: a second run that does
+    // nothing writes the same files again, byte for byte. Where the first
+    // wrote only its own changes over keys left out by hand, the second run,
+    // which read the file whole, writes all of them.
+    std::string settingsWritten = readFileBytes(rcPath());
+    bool keysLeftOut = !settingsFile.missing.empty();
     ASSERT_EQ(haveSlit ? startInSlit(slit) : start(), 0) << where();
     ASSERT_NE(note(), (HWND)NULL);
-    EXPECT_EQ(editorText(), text) << where();
+    noteReadsSettings(&settingsFile, &model);
+    EXPECT_TRUE(editorText() == loadedText(textWritten)) << where();
     pumpFor(400); // the auto-hide decision of the new start
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(readFileBytes(rcPath()), settingsWritten) << "settings differ after a second start and stop: "
-                                                          << where();
-    EXPECT_EQ(readFileBytes(textPath()), textWritten) << where();
+    noteWritesSettings(&settingsFile, model);
+    if (keysLeftOut)
+        EXPECT_EQ(settingsDifferences(settingsFile, rcPath()), "") << where();
+    else
+        EXPECT_EQ(readFileBytes(rcPath()), settingsWritten) << "settings differ after a second start and stop: "
+                                                              << where();
+    EXPECT_EQ(readFileBytes(textPath()), loadedText(textWritten) + std::string(1, '\0')) << where();
 }
 
 TEST_F(Soak, RandomStepsLeaveTheNoteWholeAndShutdownWritesItsState)
