@@ -35,6 +35,8 @@ struct PluginState {
     // The editor is a Unicode window; false where the system has none
     // (Windows 9x) and the editor is an ANSI one.
     bool unicodeEditor;
+    // Carries typed characters past the shell's ANSI message loop.
+    HHOOK typingHook;
     bool editorFocused;
     bool autoHidden;
     int screenWidth;

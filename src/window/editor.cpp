@@ -8,6 +8,7 @@
 #include "window/autohide.h"
 #include "window/placement.h"
 #include "window/textlimit.h"
+#include "window/typing.h"
 
 #define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
@@ -108,6 +109,8 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);
+    case WM_UNICHAR:
+        return onUnicodeCharacter(hwnd, wParam, lParam);
     default:
         return passOnWithinLimit(hwnd, message, wParam, lParam);
     }
