@@ -7,9 +7,27 @@
 #define COMPARE_UNITS 256
 #define COMPARE_BYTES (2 * COMPARE_UNITS)
 
+// Whether the ANSI bytes of a text come back as the same text; in pieces,
+// so no second buffer of the text's size is needed.
+static bool comesBackTheSame(const WCHAR* text, int units)
+{
+    char bytes[COMPARE_BYTES];
+    WCHAR back[COMPARE_UNITS];
+    for (int done = 0; done < units; done += COMPARE_UNITS) {
+        int step = units - done < COMPARE_UNITS ? units - done : COMPARE_UNITS;
+        int got = WideCharToMultiByte(CP_ACP, 0, text + done, step, bytes, sizeof(bytes), NULL, NULL);
+        if (!got || MultiByteToWideChar(CP_ACP, 0, bytes, got, back, COMPARE_UNITS) != step ||
+            memcmp(back, text + done, step * sizeof(WCHAR)) != 0)
+            return false;
+    }
+    return true;
+}
+
 // WC_NO_BEST_FIT_CHARS: a character the code page lacks is reported instead
 // of being replaced by a look-alike (Ā by A) that would change the text
-// unnoticed. Windows 9x knows no such flag; there it is asked without.
+// unnoticed. Systems older than the flag (Windows 9x) refuse it: there the
+// bytes are made without it and turned back to see whether they hold the
+// text.
 int ansiBytes(const WCHAR* text, int units, char* out, int size, bool* exact)
 {
     *exact = true;
@@ -17,8 +35,10 @@ int ansiBytes(const WCHAR* text, int units, char* out, int size, bool* exact)
         return 0;
     BOOL usedDefault = FALSE;
     int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, units, out, size, NULL, &usedDefault);
-    if (!bytes && GetLastError() == ERROR_INVALID_FLAGS)
+    if (!bytes && GetLastError() == ERROR_INVALID_FLAGS) {
         bytes = WideCharToMultiByte(CP_ACP, 0, text, units, out, size, NULL, &usedDefault);
+        usedDefault = usedDefault || !comesBackTheSame(text, units);
+    }
     *exact = bytes > 0 && !usedDefault;
     return bytes;
 }
