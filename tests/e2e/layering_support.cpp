@@ -248,12 +248,12 @@ FARPROC WINAPI ProcAddressRecorder::recordingGetProcAddress(HMODULE module, LPCS
             self->names_.push_back(name);
         }
     }
-    GetProcAddressFn original = self ? (GetProcAddressFn)self->original_ : GetProcAddress;
+    GetProcAddressFn original = self ? (GetProcAddressFn)self->replacement_.original() : GetProcAddress;
     return original(module, name);
 }
 
-// Walks the import descriptors of the module for KERNEL32's GetProcAddress,
-// by name where the lookup table is kept, else by the bound address.
+// Walks the import descriptors of the module for one function, by name
+// where the lookup table is kept, else by the bound address.
 static void** importSlot(HMODULE module, const char* dllName, const char* functionName, void* bound)
 {
     BYTE* base = (BYTE*)module;
@@ -297,25 +297,34 @@ static bool writeSlot(void** slot, void* value)
     return true;
 }
 
-ProcAddressRecorder::ProcAddressRecorder(HMODULE plugin)
+ImportReplacement::ImportReplacement(HMODULE module, const char* dllName, const char* functionName,
+                                     void* replacement)
 {
-    void* bound = (void*)GetProcAddress(GetModuleHandleA("KERNEL32"), "GetProcAddress");
-    void** slot = importSlot(plugin, "KERNEL32.dll", "GetProcAddress", bound);
+    void* bound = (void*)GetProcAddress(GetModuleHandleA(dllName), functionName);
+    void** slot = importSlot(module, dllName, functionName, bound);
     if (!slot)
         return;
     original_ = *slot;
-    activeProcRecorder = this;
-    if (writeSlot(slot, (void*)recordingGetProcAddress))
+    if (writeSlot(slot, replacement))
         slot_ = slot;
-    else
-        activeProcRecorder = nullptr;
 }
 
 // The library may be gone already: only a slot of a loaded module is put back.
-ProcAddressRecorder::~ProcAddressRecorder()
+ImportReplacement::~ImportReplacement()
 {
     if (slot_ && shellPluginModule())
         writeSlot(slot_, original_);
+}
+
+ProcAddressRecorder::ProcAddressRecorder(HMODULE plugin)
+    : replacement_(plugin, "KERNEL32.dll", "GetProcAddress", (void*)recordingGetProcAddress)
+{
+    if (replacement_.replaced())
+        activeProcRecorder = this;
+}
+
+ProcAddressRecorder::~ProcAddressRecorder()
+{
     activeProcRecorder = nullptr;
 }
 
