@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth googletest cmake make
   imagemagick libxinerama1:i386 libxrandr2:i386 zip gcc-multilib clang libclang-rt-dev
-  locales
+  locales xdotool
 )
 
 missing=()

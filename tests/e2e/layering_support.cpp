@@ -248,7 +248,7 @@ FARPROC WINAPI ProcAddressRecorder::recordingGetProcAddress(HMODULE module, LPCS
             self->names_.push_back(name);
         }
     }
-    GetProcAddressFn original = self ? (GetProcAddressFn)self->replacement_.original() : GetProcAddress;
+    GetProcAddressFn original = self ? (GetProcAddressFn)self->original_ : GetProcAddress;
     return original(module, name);
 }
 
@@ -297,11 +297,33 @@ static bool writeSlot(void** slot, void* value)
     return true;
 }
 
-ImportReplacement::ImportReplacement(HMODULE module, const char* dllName, const char* functionName,
+ProcAddressRecorder::ProcAddressRecorder(HMODULE plugin)
+{
+    void* bound = (void*)GetProcAddress(GetModuleHandleA("KERNEL32"), "GetProcAddress");
+    void** slot = importSlot(plugin, "KERNEL32.dll", "GetProcAddress", bound);
+    if (!slot)
+        return;
+    original_ = *slot;
+    activeProcRecorder = this;
+    if (writeSlot(slot, (void*)recordingGetProcAddress))
+        slot_ = slot;
+    else
+        activeProcRecorder = nullptr;
+}
+
+// The library may be gone already: only a slot of a loaded module is put back.
+ProcAddressRecorder::~ProcAddressRecorder()
+{
+    if (slot_ && shellPluginModule())
+        writeSlot(slot_, original_);
+    activeProcRecorder = nullptr;
+}
+
+ImportReplacement::ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName,
                                      void* replacement)
 {
     void* bound = (void*)GetProcAddress(GetModuleHandleA(dllName), functionName);
-    void** slot = importSlot(module, dllName, functionName, bound);
+    void** slot = importSlot(plugin, dllName, functionName, bound);
     if (!slot)
         return;
     original_ = *slot;
@@ -314,18 +336,6 @@ ImportReplacement::~ImportReplacement()
 {
     if (slot_ && shellPluginModule())
         writeSlot(slot_, original_);
-}
-
-ProcAddressRecorder::ProcAddressRecorder(HMODULE plugin)
-    : replacement_(plugin, "KERNEL32.dll", "GetProcAddress", (void*)recordingGetProcAddress)
-{
-    if (replacement_.replaced())
-        activeProcRecorder = this;
-}
-
-ProcAddressRecorder::~ProcAddressRecorder()
-{
-    activeProcRecorder = nullptr;
 }
 
 int ProcAddressRecorder::count(const char* name) const

@@ -78,21 +78,6 @@ private:
     std::vector<Event> events_;
 };
 
-// One function that a loaded module imports, replaced in its import address
-// table while the object lives.
-class ImportReplacement {
-public:
-    ImportReplacement(HMODULE module, const char* dllName, const char* functionName, void* replacement);
-    ~ImportReplacement();
-    bool replaced() const { return slot_ != nullptr; }
-    // The function the module imported before.
-    void* original() const { return original_; }
-
-private:
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
-};
-
 // Every name the loaded plugin asks of GetProcAddress, recorded by replacing
 // KERNEL32!GetProcAddress in the plugin's import address table. Names asked by
 // ordinal are recorded as "#<ordinal>".
@@ -100,15 +85,29 @@ class ProcAddressRecorder {
 public:
     explicit ProcAddressRecorder(HMODULE plugin);
     ~ProcAddressRecorder();
-    bool patched() const { return replacement_.replaced(); }
+    bool patched() const { return slot_ != nullptr; }
     int count(const char* name) const;
     const std::vector<std::string>& names() const { return names_; }
     std::string text() const;
 
 private:
     static FARPROC WINAPI recordingGetProcAddress(HMODULE module, LPCSTR name);
-    ImportReplacement replacement_;
+    void** slot_ = nullptr;
+    void* original_ = nullptr;
     std::vector<std::string> names_;
+};
+
+// One function that the loaded plugin imports, replaced in its import
+// address table while the object lives.
+class ImportReplacement {
+public:
+    ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName, void* replacement);
+    ~ImportReplacement();
+    bool replaced() const { return slot_ != nullptr; }
+
+private:
+    void** slot_ = nullptr;
+    void* original_ = nullptr;
 };
 
 // What GetVersionExA tells this program.

@@ -7,7 +7,7 @@
 // tests/codepage/run-code-page-932.sh.
 #include "harness.h"
 #include "note_support.h"
-#include "xinput.h"
+#include "realinput.h"
 
 #include <stdio.h>
 
@@ -291,11 +291,28 @@ private:
     HHOOK hook_;
 };
 
+// Starts xdotool without waiting for it to end (realinput.h waits).
+typedef LONG(WINAPI* UnixSpawnFn)(char* const argv[], int wait);
+
+bool startXdotool(std::vector<std::string> argv)
+{
+    UnixSpawnFn spawn = (UnixSpawnFn)(void*)GetProcAddress(GetModuleHandleA("ntdll"), "__wine_unix_spawnvp");
+    if (!spawn)
+        return false;
+    argv.insert(argv.begin(), "xdotool");
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    return spawn(pointers.data(), FALSE) == 0;
+}
+
 // Types each character through the X server. For a character outside the
-// keyboard's map, xdotool binds a spare key only while it sends it; where
-// Wine looks the key up after the binding is gone, the key means nothing
-// and never reaches a window. Such a lost key is typed again, so that what
-// arrives is every character once.
+// keyboard's map, xdotool binds a spare key to it only while it sends it,
+// so this thread pumps messages meanwhile: Wine must look the key up before
+// the binding is gone. Where it looks too late the key means nothing and
+// reaches no window; such a lost key is typed again, so that every
+// character arrives once.
 void typeEachCharacter(HWND editor, const std::wstring& text)
 {
     TypingWatch watch(editor);
@@ -307,9 +324,9 @@ void typeEachCharacter(HWND editor, const std::wstring& text)
         bool arrived = false;
         for (int attempt = 0; attempt < 5 && !arrived; attempt++) {
             int before = charactersArrived;
-            ASSERT_TRUE(typeThroughX(character)) << "xdotool type";
-            for (int waited = 0; waited < 2000 && charactersArrived - before < (int)units; waited += 20)
-                pumpFor(20);
+            ASSERT_TRUE(startXdotool({"type", character})) << "xdotool could not be started";
+            for (int waited = 0; waited < 2000 && charactersArrived - before < (int)units; waited += 10)
+                pumpFor(10);
             arrived = charactersArrived - before >= (int)units;
         }
         ASSERT_TRUE(arrived) << "the key for \"" << character << "\" never arrived";
@@ -335,7 +352,7 @@ TEST_F(UnicodeText, TextPastedFromTheClipboardArrivesWhole)
     SendMessageW(editor(), EM_SETSEL, 7, 7);
     const std::wstring pasted = L"Привет € ✓ → 日本 😀";
     ASSERT_TRUE(putWideTextOnClipboard(pasted));
-    ASSERT_TRUE(runXdotool("key ctrl+v"));
+    ASSERT_EQ(xdotool({"key", "ctrl+v"}), "");
     pumpFor(50);
     const std::wstring expected = L"before " + pasted + L" after";
     EXPECT_TRUE(sameText(wideTextOf(editor()), expected));
@@ -360,10 +377,10 @@ TEST_F(UnicodeText, TypingStopsWhereTheStoredFileWouldPassItsLimit)
     typeEachCharacter(editor(), L"b");
     EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"aāb")) << "the last byte";
     typeEachCharacter(editor(), L"cā");
-    ASSERT_TRUE(runXdotool("key Return"));
+    ASSERT_EQ(xdotool({"key", "Return"}), "");
     pumpFor(50);
     ASSERT_TRUE(putWideTextOnClipboard(L"ā"));
-    ASSERT_TRUE(runXdotool("key ctrl+v"));
+    ASSERT_EQ(xdotool({"key", "ctrl+v"}), "");
     pumpFor(50);
     EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"aāb")) << "nothing passes the limit";
     EXPECT_NE(stop(), 0);
@@ -385,7 +402,7 @@ TEST_F(UnicodeText, TheLimitCountsTheFormTheTextWouldBeStoredIn)
     typeEachCharacter(editor(), L"āx");
     EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"x")) << "a character the code page lacks would turn the file to UTF-8";
     ASSERT_TRUE(putWideTextOnClipboard(L"✓"));
-    ASSERT_TRUE(runXdotool("key ctrl+v"));
+    ASSERT_EQ(xdotool({"key", "ctrl+v"}), "");
     pumpFor(50);
     EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"x"));
     EXPECT_FALSE(SetWindowTextW(editor(), (memo + L"ā").c_str())) << "nor is such a text taken as a whole";
