@@ -8,9 +8,11 @@
 
 #define RC_PATH_SIZE 260
 #define TEXT_PATH_SIZE 1024
+// The most bytes jotlet.txt holds: the stored form of the text (its UTF-8
+// mark where it has one, and its zero) never passes TEXT_BUFFER_SIZE.
 #define TEXT_BUFFER_SIZE 32768
-// The most text the note holds and stores, in bytes; its zero makes the file
-// at most TEXT_BUFFER_SIZE bytes.
+// The most text the note holds: in bytes for ANSI text, in UTF-16 units for
+// the editor's wide text (every unit takes at least one byte when stored).
 #define TEXT_LIMIT (TEXT_BUFFER_SIZE - 1)
 
 struct PluginState {
@@ -30,13 +32,23 @@ struct PluginState {
     Menu* styleMenu;
     Menu* settingsMenu;
     bool layeredCapable;
+    // The editor is a Unicode window; false where the system has none
+    // (Windows 9x) and the editor is an ANSI one.
+    bool unicodeEditor;
+    // Carries typed characters past the shell's ANSI message loop.
+    HHOOK typingHook;
     bool editorFocused;
     bool autoHidden;
     int screenWidth;
     int screenHeight;
     char rcPath[RC_PATH_SIZE];
     char textPath[TEXT_PATH_SIZE];
+    // The text in the form jotlet.txt stores it.
     char textBuffer[TEXT_BUFFER_SIZE];
+    // The editor's text as UTF-16 units and its zero; while a file is read,
+    // the file's first bytes (a UTF-16 file takes up to twice as many bytes
+    // as the other forms).
+    WCHAR wideText[TEXT_BUFFER_SIZE];
 
     // jotlet.txt as the note last loaded or saved it, and a hash of the
     // editor's text at that moment: together they tell an outside write from

@@ -5,6 +5,8 @@
 
 #include "plugin/info.h"
 #include "plugin/state.h"
+#include "storage/editortext.h"
+#include "storage/filetext.h"
 #include "storage/keptcopy.h"
 #include "storage/paths.h"
 #include "storage/settings.h"
@@ -15,37 +17,24 @@
 #define REASON_SIZE 256
 #define REPORT_SIZE 3072
 
-// FNV-1a over four bytes at a time: tells the editor's text from the text
-// last loaded or saved without keeping a second copy of it, at a cost that
-// stays small beside the save itself.
-static unsigned long long textHash(const char* text, int length)
+// FNV-1a over two UTF-16 units at a time: tells the editor's text from the
+// text last loaded or saved without keeping a second copy of it, at a cost
+// that stays small beside the save itself.
+static unsigned long long textHash(const WCHAR* text, int units)
 {
-    unsigned long long hash = 14695981039346656037ULL ^ (unsigned)length;
+    unsigned long long hash = 14695981039346656037ULL ^ (unsigned)units;
     int i = 0;
-    for (; i + 4 <= length; i += 4) {
-        unsigned word;
-        memcpy(&word, text + i, sizeof(word));
-        hash = (hash ^ word) * 1099511628211ULL;
-    }
-    for (; i < length; i++)
-        hash = (hash ^ (unsigned char)text[i]) * 1099511628211ULL;
+    for (; i + 2 <= units; i += 2)
+        hash = (hash ^ (text[i] | ((unsigned)text[i + 1] << 16))) * 1099511628211ULL;
+    if (i < units)
+        hash = (hash ^ text[i]) * 1099511628211ULL;
     return hash;
-}
-
-int takeEditorText()
-{
-    memset(plugin.textBuffer, 0, sizeof(plugin.textBuffer));
-    int length = GetWindowTextLengthA(plugin.editWnd);
-    if (length > TEXT_LIMIT)
-        return -1;
-    GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
-    return (int)strlen(plugin.textBuffer);
 }
 
 static unsigned long long editorTextHash()
 {
-    int length = takeEditorText();
-    return length < 0 ? 0 : textHash(plugin.textBuffer, length);
+    int units = takeEditorText();
+    return units < 0 ? 0 : textHash(plugin.wideText, units);
 }
 
 static bool typedSinceSync()
@@ -72,36 +61,6 @@ static void markLoaded(bool whole)
     plugin.syncedTextHash = editorTextHash();
 }
 
-// The end of the longest text that fits the note, never inside a double-byte
-// character.
-static int cutLength(const char* text)
-{
-    int end = 0;
-    while (end < TEXT_LIMIT) {
-        int step = IsDBCSLeadByte((BYTE)text[end]) ? 2 : 1;
-        if (end + step > TEXT_LIMIT)
-            break;
-        end += step;
-    }
-    return end;
-}
-
-// The text ends at the first zero byte. The file is taken whole when the
-// note holds that text entirely and nothing but zeros follows it.
-static int textOfFile(DWORD got, bool fileFitted, bool* whole)
-{
-    const char* zero = (const char*)memchr(plugin.textBuffer, 0, got);
-    if (!zero) {
-        *whole = fileFitted && got <= TEXT_LIMIT;
-        return *whole ? (int)got : cutLength(plugin.textBuffer);
-    }
-    int length = (int)(zero - plugin.textBuffer);
-    *whole = fileFitted;
-    for (DWORD i = length; i < got && *whole; i++)
-        *whole = plugin.textBuffer[i] == 0;
-    return length;
-}
-
 void loadText()
 {
     char folder[PATH_WORK_SIZE];
@@ -120,19 +79,21 @@ void loadText()
     SetFilePointer(file, 0, NULL, FILE_BEGIN);
     DWORD sizeHigh = 0;
     DWORD size = GetFileSize(file, &sizeHigh);
-    bool fits = sizeHigh == 0 && size <= sizeof(plugin.textBuffer);
-    DWORD wanted = fits ? size : sizeof(plugin.textBuffer);
+    // The file's bytes go where its text will be: a UTF-16 file may take up
+    // to the wide buffer's bytes, the other forms half as many.
+    bool fits = sizeHigh == 0 && size <= sizeof(plugin.wideText);
+    DWORD wanted = fits ? size : sizeof(plugin.wideText);
     DWORD got = 0;
-    bool read = ReadFile(file, plugin.textBuffer, wanted, &got, NULL) && got == wanted;
+    bool read = ReadFile(file, plugin.wideText, wanted, &got, NULL) && got == wanted;
     CloseHandle(file);
     if (!read) {
         markNotLoaded();
         return;
     }
     bool whole = false;
-    int length = textOfFile(got, fits, &whole);
-    plugin.textBuffer[length] = 0;
-    SetWindowTextA(plugin.editWnd, plugin.textBuffer);
+    int units = textOfFile(got, fits, &whole);
+    if (!putEditorText(units))
+        whole = false;
     markLoaded(whole);
 }
 
@@ -168,16 +129,16 @@ static void reportTextNotStored(DWORD textError, DWORD keptError)
     MessageBoxA(NULL, report, PLUGIN_NAME, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
-// The text of textBuffer into this run of failures' kept copy: one file for
-// the run, brought up to date by every failed save until one succeeds.
-static void keepUnsaved(int length, bool atEnd, DWORD textError)
+// The stored form in textBuffer into this run of failures' kept copy: one
+// file for the run, brought up to date by every failed save until one
+// succeeds. An empty text (one zero byte) has nothing that needs keeping.
+static void keepUnsaved(int size, bool atEnd, DWORD textError)
 {
-    // An empty editor has nothing that needs keeping.
-    if (length == 0)
+    if (size <= 1)
         return;
     bool kept = plugin.unsavedPath[0]
-                    ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, length + 1)
-                    : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, length + 1), plugin.unsavedPath,
+                    ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, size)
+                    : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, size), plugin.unsavedPath,
                                sizeof(plugin.unsavedPath));
     if (!kept && atEnd)
         reportTextNotStored(textError, GetLastError());
@@ -187,20 +148,21 @@ static void saveTextNow(bool atEnd)
 {
     if (!plugin.editWnd)
         return;
-    int length = takeEditorText();
+    int units = 0;
+    int size = storeEditorText(&units);
     // The editor's limit keeps its text within the buffer.
-    if (length < 0)
+    if (size < 0)
         return;
     // A folder too deep for the text's path has no place for a copy either.
     if (!plugin.textPath[0]) {
-        keepUnsaved(length, atEnd, ERROR_FILENAME_EXCED_RANGE);
+        keepUnsaved(size, atEnd, ERROR_FILENAME_EXCED_RANGE);
         return;
     }
-    unsigned long long hash = textHash(plugin.textBuffer, length);
+    unsigned long long hash = textHash(plugin.wideText, units);
     bool typed = hash != plugin.syncedTextHash;
     if (plugin.textNotLoaded) {
         if (typed)
-            keepUnsaved(length, atEnd, 0);
+            keepUnsaved(size, atEnd, 0);
         else if (!atEnd)
             loadText();
         return;
@@ -217,7 +179,7 @@ static void saveTextNow(bool atEnd)
     if (outside || plugin.originalPending) {
         char kept[TEXT_PATH_SIZE];
         if (!keepCopy(outside ? KEPT_OUTSIDE : KEPT_ORIGINAL, bytesOfFile(plugin.textPath), kept, sizeof(kept))) {
-            keepUnsaved(length, atEnd, GetLastError());
+            keepUnsaved(size, atEnd, GetLastError());
             return;
         }
         // That version is kept: should the replace fail, later saves keep no
@@ -225,7 +187,7 @@ static void saveTextNow(bool atEnd)
         plugin.originalPending = false;
         plugin.textStamp = now;
     }
-    if (replaceFileContents(plugin.textPath, plugin.textBuffer, length + 1)) {
+    if (replaceFileContents(plugin.textPath, plugin.textBuffer, size)) {
         plugin.textStamp = stampOf(plugin.textPath);
         plugin.syncedTextHash = hash;
         plugin.unsavedPath[0] = 0;
@@ -234,7 +196,7 @@ static void saveTextNow(bool atEnd)
     // Where nothing was typed and nothing else wrote the file, it still holds
     // this very text.
     if (typed || outside)
-        keepUnsaved(length, atEnd, GetLastError());
+        keepUnsaved(size, atEnd, GetLastError());
 }
 
 void saveText()
@@ -263,13 +225,14 @@ void checkTextFile()
 
 bool keepTypingBeforeReload()
 {
-    int length = takeEditorText();
-    if (length < 0)
+    int units = 0;
+    int size = storeEditorText(&units);
+    if (size < 0)
         return false;
-    if (length == 0 || textHash(plugin.textBuffer, length) == plugin.syncedTextHash)
+    if (units == 0 || textHash(plugin.wideText, units) == plugin.syncedTextHash)
         return true;
     char kept[TEXT_PATH_SIZE];
-    return keepCopy(KEPT_RELOAD, bytesFrom(plugin.textBuffer, length + 1), kept, sizeof(kept));
+    return keepCopy(KEPT_RELOAD, bytesFrom(plugin.textBuffer, size), kept, sizeof(kept));
 }
 
 int autoSavePeriod(int seconds)

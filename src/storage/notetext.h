@@ -20,9 +20,6 @@ void checkTextFile();
 // last load or save. False when that could not be kept, so the editor's text
 // must stay.
 bool keepTypingBeforeReload();
-// The editor's text, whole, into textBuffer: its length in bytes, or -1 when
-// the buffer cannot hold it whole.
-int takeEditorText();
 
 void startAutoSave();
 void stopAutoSave();

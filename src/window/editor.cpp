@@ -2,23 +2,35 @@
 
 #include "commands/menu.h"
 #include "plugin/state.h"
+#include "storage/editortext.h"
 #include "storage/notetext.h"
 #include "storage/settings.h"
 #include "window/autohide.h"
 #include "window/placement.h"
 #include "window/textlimit.h"
+#include "window/typing.h"
 
 #define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
 
+// A Unicode editor takes every character the user types, pastes or drops
+// whole; an ANSI one would turn those outside the code page into '?' before
+// the user even sees them. Windows 9x has no Unicode windows: the wide call
+// fails there, and the editor is an ANSI one.
 HWND createEditorWindow(HWND parent)
 {
     RECT client;
     GetClientRect(parent, &client);
     int edge = settings.edgeSize;
-    plugin.editWnd = CreateWindowExA(0, "EDIT", NULL, settings.wordWrap ? EDITOR_STYLE_WRAPPING : EDITOR_STYLE_SCROLLING,
-                                     edge, edge, client.right - 2 * edge, client.bottom - 2 * edge, parent,
-                                     NULL, plugin.hInstance, NULL);
+    DWORD style = settings.wordWrap ? EDITOR_STYLE_WRAPPING : EDITOR_STYLE_SCROLLING;
+    int width = client.right - 2 * edge;
+    int height = client.bottom - 2 * edge;
+    plugin.editWnd = CreateWindowExW(0, L"EDIT", NULL, style, edge, edge, width, height, parent, NULL,
+                                     plugin.hInstance, NULL);
+    plugin.unicodeEditor = plugin.editWnd != NULL;
+    if (!plugin.unicodeEditor)
+        plugin.editWnd = CreateWindowExA(0, "EDIT", NULL, style, edge, edge, width, height, parent, NULL,
+                                         plugin.hInstance, NULL);
     limitEditorText(plugin.editWnd);
     return plugin.editWnd;
 }
@@ -29,15 +41,20 @@ void applyScrollBarRule()
     ShowScrollBar(plugin.editWnd, settings.wordWrap ? SB_VERT : SB_BOTH, settings.showScroll);
 }
 
+// The subclass is as wide as the editor, so that text reaches it whole.
 void subclassEditor()
 {
-    plugin.editDefaultProc = (WNDPROC)SetWindowLongA(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
+    if (plugin.unicodeEditor)
+        plugin.editDefaultProc = (WNDPROC)SetWindowLongW(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
+    else
+        plugin.editDefaultProc = (WNDPROC)SetWindowLongA(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
 }
 
 bool recreateEditor()
 {
     // The new editor gets the old one's text whole, or there is no new editor.
-    if (takeEditorText() < 0)
+    int units = takeEditorText();
+    if (units < 0)
         return false;
     // The old editor's last messages still pass through editWndProc.
     DestroyWindow(plugin.editWnd);
@@ -45,7 +62,7 @@ bool recreateEditor()
     applyScrollBarRule();
     subclassEditor();
     SendMessageA(plugin.editWnd, WM_SETFONT, (WPARAM)plugin.noteFont, FALSE);
-    SetWindowTextA(plugin.editWnd, plugin.textBuffer);
+    putEditorText(units);
     // Runs the new editor's focus handling, which may bring a tucked note back.
     SetFocus(plugin.editWnd);
     buildMenu(false);
@@ -65,6 +82,8 @@ void layoutEditor(HWND hwnd)
 
 LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (plugin.unicodeEditor)
+        return CallWindowProcW(plugin.editDefaultProc, hwnd, message, wParam, lParam);
     return CallWindowProcA(plugin.editDefaultProc, hwnd, message, wParam, lParam);
 }
 
@@ -75,7 +94,8 @@ static LRESULT editKeyDown(HWND hwnd, WPARAM key, LPARAM lParam)
         SendMessageA(hwnd, EM_SETSEL, 0, -1);
         return 0;
     }
-    return passOn(hwnd, WM_KEYDOWN, key, lParam);
+    // The editor pastes and undoes inside the key's own message.
+    return passOnWithinLimit(hwnd, WM_KEYDOWN, key, lParam);
 }
 
 LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -104,6 +124,8 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);
+    case WM_UNICHAR:
+        return onUnicodeCharacter(hwnd, wParam, lParam);
     default:
         return passOnWithinLimit(hwnd, message, wParam, lParam);
     }

@@ -3,12 +3,21 @@
 #include <string.h>
 
 #include "plugin/state.h"
-#include "storage/notetext.h"
+#include "storage/editortext.h"
+#include "storage/textform.h"
 #include "window/editor.h"
 
-// Enter adds CR LF; a double-byte character is added with its second byte.
-#define MOST_BYTES_PER_KEY 2
+// Enter adds CR LF; an ANSI double-byte character is added with its second byte.
+#define MOST_UNITS_PER_KEY 2
 #define NO_GROWTH 0
+// The second half of a surrogate pair turns the first, stored alone as the
+// replacement character in three bytes, into a character of four.
+#define PAIR_RESERVE 1
+// Ctrl+Backspace: the editor inserts nothing for it.
+#define DELETE_CHARACTER 0x7F
+// The keys the editor takes as commands that may add any amount of text.
+#define PASTE_CHARACTER 0x16 // Ctrl+V
+#define UNDO_CHARACTER 0x1A  // Ctrl+Z
 
 void limitEditorText(HWND editor)
 {
@@ -21,70 +30,149 @@ static bool charactersMayTakeTwoBytes()
     return GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize > 1;
 }
 
-// The clipboard's text as a paste would insert it; its memory block is at
-// least as long as the text.
-static int clipboardTextBytes(HWND hwnd)
+// The clipboard's text as a paste would insert it, in the editor's units;
+// its memory block is at least as long as the text.
+static int clipboardTextLength(HWND hwnd)
 {
     if (!OpenClipboard(hwnd))
-        return TEXT_LIMIT;
-    HANDLE data = GetClipboardData(CF_TEXT);
+        return TEXT_BUFFER_SIZE;
+    HANDLE data = GetClipboardData(plugin.unicodeEditor ? CF_UNICODETEXT : CF_TEXT);
     int bytes = data ? (int)GlobalSize(data) : 0;
     CloseClipboard();
-    return bytes;
+    return plugin.unicodeEditor ? bytes / (int)sizeof(WCHAR) : bytes;
 }
 
-// The most bytes a message can add to the text.
-static int mostGrowth(HWND hwnd, UINT message, LPARAM lParam)
+// The most units (bytes in an ANSI editor) a message can add to the text.
+// The editor pastes for Ctrl+V and Shift+Insert and undoes for Ctrl+Z and
+// Alt+Backspace within the key's own message.
+static int mostGrowth(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CHAR:
+        if (wParam == PASTE_CHARACTER)
+            return clipboardTextLength(hwnd);
+        return wParam == UNDO_CHARACTER ? TEXT_BUFFER_SIZE : MOST_UNITS_PER_KEY;
     case WM_IME_CHAR:
-        return MOST_BYTES_PER_KEY;
+        return MOST_UNITS_PER_KEY;
+    case WM_KEYDOWN:
+        return wParam == VK_INSERT ? clipboardTextLength(hwnd) : NO_GROWTH;
+    case WM_SYSKEYDOWN:
+        return wParam == VK_BACK ? TEXT_BUFFER_SIZE : NO_GROWTH;
     case WM_PASTE:
-        return clipboardTextBytes(hwnd);
+        return clipboardTextLength(hwnd);
     case EM_REPLACESEL:
-        return lParam ? (int)strlen((const char*)lParam) : NO_GROWTH;
+        if (!lParam)
+            return NO_GROWTH;
+        return plugin.unicodeEditor ? (int)wcslen((const WCHAR*)lParam) : (int)strlen((const char*)lParam);
     case WM_UNDO:
     case EM_UNDO:
-        return TEXT_LIMIT;
+        return TEXT_BUFFER_SIZE;
     default:
         return NO_GROWTH;
     }
 }
 
-// Sent to the editor, the text is put back: as it was, with its selection
-// and the line at the top of the view, and the parent hears of the limit as
-// it would from the editor itself.
-static void putBack(HWND hwnd, DWORD start, DWORD end, int firstLine)
+// Whether the message may take the text past the limit, judged from the
+// length alone; only then is the stored form worked out.
+static bool mayPassTheLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    SetWindowTextA(hwnd, plugin.textBuffer);
+    int growth = mostGrowth(hwnd, message, wParam, lParam);
+    if (growth == NO_GROWTH)
+        return false;
+    if (plugin.unicodeEditor)
+        return mostStoredSize(GetWindowTextLengthW(hwnd) + growth) > TEXT_BUFFER_SIZE;
+    // Where every ANSI character is one byte, the editor's own limit is exact.
+    return charactersMayTakeTwoBytes() && GetWindowTextLengthA(hwnd) + growth > TEXT_LIMIT;
+}
+
+// A whole new text; it may lie in wideText or textBuffer itself.
+static bool newTextFits(LPARAM lParam)
+{
+    if (!lParam)
+        return true;
+    if (!plugin.unicodeEditor)
+        return strlen((const char*)lParam) <= TEXT_LIMIT;
+    const WCHAR* text = (const WCHAR*)lParam;
+    int units = (int)wcslen(text);
+    return units <= TEXT_LIMIT && storedSize(text, units) <= TEXT_BUFFER_SIZE;
+}
+
+// The units a typed character adds, as the editor inserts it: Enter (and
+// Ctrl+Enter) a line break, CR LF. 0 for the control characters, which
+// make the editor copy, paste, cut, undo or delete.
+static int typedUnits(WPARAM typed)
+{
+    if (typed == '\r' || typed == '\n')
+        return 2;
+    return typed == '\t' || (typed >= ' ' && typed != DELETE_CHARACTER) ? 1 : 0;
+}
+
+// A character beyond the Basic Multilingual Plane is typed as two WM_CHAR
+// messages, one for each half of its surrogate pair: the first is taken only
+// where the whole character fits, and a second half without its first (which
+// was refused) is refused too, so the text never holds half a character.
+// The text the key would make is built in wideText: the editor is asked to
+// change only when it fits.
+static bool typedCharacterFits(HWND hwnd, WPARAM typed, int added)
+{
+    int units = takeEditorText();
+    if (units < 0)
+        return false;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    if (end > (DWORD)units || start > end)
+        return false;
+    int after = units - (int)(end - start) + added;
+    if (after > TEXT_LIMIT)
+        return false;
+    WCHAR* text = plugin.wideText;
+    memmove(text + start + added, text + end, (units - end) * sizeof(WCHAR));
+    text[start] = added == 2 ? '\r' : (WCHAR)typed;
+    if (added == 2)
+        text[start + 1] = '\n';
+    if (IS_LOW_SURROGATE(typed) && (start == 0 || !IS_HIGH_SURROGATE(text[start - 1])))
+        return false;
+    int reserve = IS_HIGH_SURROGATE(typed) ? PAIR_RESERVE : 0;
+    return storedSize(text, after) + reserve <= TEXT_BUFFER_SIZE;
+}
+
+// The parent hears of the limit as it would from the editor itself.
+static LRESULT refuseChange(HWND hwnd)
+{
+    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_MAXTEXT), (LPARAM)hwnd);
+    return 0;
+}
+
+// Sent to the editor, the text is put back as it was, with its selection
+// and the line at the top of the view.
+static LRESULT putBack(HWND hwnd, DWORD start, DWORD end, int firstLine)
+{
+    restoreEditorText();
     SendMessageA(hwnd, EM_SETSEL, start, end);
     SendMessageA(hwnd, EM_LINESCROLL, 0, firstLine);
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_MAXTEXT), (LPARAM)hwnd);
+    return refuseChange(hwnd);
 }
 
 LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A whole new text is refused outright; it may lie in textBuffer itself.
     if (message == WM_SETTEXT)
-        return lParam && strlen((const char*)lParam) > TEXT_LIMIT ? FALSE : passOn(hwnd, message, wParam, lParam);
-    // Where every character is one byte, the editor's own limit is exact.
-    if (!charactersMayTakeTwoBytes())
+        return newTextFits(lParam) ? passOn(hwnd, message, wParam, lParam) : FALSE;
+    if (!mayPassTheLimit(hwnd, message, wParam, lParam))
         return passOn(hwnd, message, wParam, lParam);
-    int growth = mostGrowth(hwnd, message, lParam);
-    if (growth == NO_GROWTH || GetWindowTextLengthA(hwnd) + growth <= TEXT_LIMIT)
-        return passOn(hwnd, message, wParam, lParam);
-    // Near the limit: keep the text as it is, let the editor make the change,
-    // and undo it if it went too far.
-    if (takeEditorText() < 0)
+    int added = message == WM_CHAR && plugin.unicodeEditor ? typedUnits(wParam) : 0;
+    if (added)
+        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam) : refuseChange(hwnd);
+    // Near the limit, any other change: keep the text as it is stored, let
+    // the editor make the change, and undo it if it went too far.
+    int units = 0;
+    if (storeEditorText(&units) < 0)
         return passOn(hwnd, message, wParam, lParam);
     DWORD start = 0;
     DWORD end = 0;
     SendMessageA(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     int firstLine = (int)SendMessageA(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
     LRESULT result = passOn(hwnd, message, wParam, lParam);
-    if (GetWindowTextLengthA(hwnd) <= TEXT_LIMIT)
-        return result;
-    putBack(hwnd, start, end, firstLine);
-    return 0;
+    int stored = editorStoredSize();
+    return stored >= 0 && stored <= TEXT_BUFFER_SIZE ? result : putBack(hwnd, start, end, firstLine);
 }

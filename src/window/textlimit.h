@@ -1,6 +1,7 @@
-// Keeps the editor's text within what the text file can store, counted in
-// bytes in every code page: the editor's own limit counts characters under
-// Wine and bytes on Windows, so a double-byte text could pass it.
+// Keeps the editor's text within what the text file can store: its stored
+// form, counted in bytes, never passes TEXT_BUFFER_SIZE. The editor's own
+// limit counts UTF-16 units (and, under Wine, ANSI characters), so a text of
+// characters that take several bytes each could pass it.
 #ifndef JOTLET_WINDOW_TEXTLIMIT_H
 #define JOTLET_WINDOW_TEXTLIMIT_H
 

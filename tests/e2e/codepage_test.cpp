@@ -1,7 +1,7 @@
 // The byte limit in a double-byte ANSI code page (932): the editor's own
-// limit counts characters there under Wine, yet the file holds 32,767 bytes
-// of text. Typing and pasting stop at that many bytes, Word Wrap moves every
-// byte, and every save writes the whole text. Run by
+// limit counts characters, yet the file holds 32,767 bytes of ANSI text.
+// Typing and pasting stop at that many bytes, Word Wrap moves every byte,
+// and every save writes the whole text. Run by
 // tests/codepage/run-code-page-932.sh; elsewhere the suite skips.
 #include "harness.h"
 #include "note_support.h"
@@ -136,6 +136,24 @@ TEST_F(CodePage932, AFileLongerThanTheNoteIsCutBetweenCharactersAndKept)
     EXPECT_EQ(textOf(editor()), shown);
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(readFileBytes(textPath()), withZero(shown));
+    std::vector<std::string> kept = filesMatching(pluginFolder, "jotlet-original-*.txt");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), file);
+}
+
+// Code page 932 has characters under two byte sequences (the NEC selection
+// of IBM's extensions and IBM's own): the note would store such a text with
+// the other bytes, so the file is not taken whole and its original is kept.
+TEST_F(CodePage932, AFileWhoseBytesWouldChangeIsKept)
+{
+    // 纊 as NEC's selection writes it, and the same character again as IBM's
+    // extension writes it.
+    const std::string file = "\xED\x40 and \xFA\x5C";
+    ASSERT_TRUE(writeFileBytes(textPath(), file));
+    start();
+    EXPECT_EQ(wideTextOf(editor()), L"\x7E8A and \x7E8A");
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), withZero("\xFA\x5C and \xFA\x5C"));
     std::vector<std::string> kept = filesMatching(pluginFolder, "jotlet-original-*.txt");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), file);

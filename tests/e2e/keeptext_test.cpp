@@ -332,7 +332,8 @@ TEST_F(KeptText, FilesNotTakenWholeAreKeptOnceBeforeTheyAreReplaced)
         std::string shown;
         bool kept;
     } cases[] = {
-        {"UTF-16 from Notepad", utf16Notepad(), "\xFF\xFES", true},
+        {"UTF-16 from Notepad: taken whole", utf16Notepad(),
+         "Shopping list\r\n- bread\r\n- milk\r\n- stamps\r\n- a present for Jo\r\n", false},
         {"a stray zero in the middle", strayZero(5001, 100), strayZero(5001, 100).substr(0, 100), true},
         {"only zeros after the text", std::string("memo\0\0\0\0", 8), "memo", false},
     };

@@ -257,8 +257,8 @@ FARPROC WINAPI ProcAddressRecorder::recordingGetProcAddress(HMODULE module, LPCS
     return original(module, name);
 }
 
-// Walks the import descriptors of the module for KERNEL32's GetProcAddress,
-// by name where the lookup table is kept, else by the bound address.
+// Walks the import descriptors of the module for one function, by name
+// where the lookup table is kept, else by the bound address.
 static void** importSlot(HMODULE module, const char* dllName, const char* functionName, void* bound)
 {
     BYTE* base = (BYTE*)module;
@@ -322,6 +322,25 @@ ProcAddressRecorder::~ProcAddressRecorder()
     if (slot_ && shellPluginModule())
         writeSlot(slot_, original_);
     activeProcRecorder = nullptr;
+}
+
+ImportReplacement::ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName,
+                                     void* replacement)
+{
+    void* bound = (void*)GetProcAddress(GetModuleHandleA(dllName), functionName);
+    void** slot = importSlot(plugin, dllName, functionName, bound);
+    if (!slot)
+        return;
+    original_ = *slot;
+    if (writeSlot(slot, replacement))
+        slot_ = slot;
+}
+
+// The library may be gone already: only a slot of a loaded module is put back.
+ImportReplacement::~ImportReplacement()
+{
+    if (slot_ && shellPluginModule())
+        writeSlot(slot_, original_);
 }
 
 int ProcAddressRecorder::count(const char* name) const

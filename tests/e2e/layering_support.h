@@ -100,6 +100,19 @@ private:
     std::vector<std::string> refused_;
 };
 
+// One function that the loaded plugin imports, replaced in its import
+// address table while the object lives.
+class ImportReplacement {
+public:
+    ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName, void* replacement);
+    ~ImportReplacement();
+    bool replaced() const { return slot_ != nullptr; }
+
+private:
+    void** slot_ = nullptr;
+    void* original_ = nullptr;
+};
+
 // What GetVersionExA tells this program.
 bool systemHasLayeredWindows();
 // Set by the run that makes this program see an older Windows: there the

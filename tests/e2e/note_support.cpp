@@ -30,6 +30,15 @@ std::string textOf(HWND window)
     return text;
 }
 
+std::wstring wideTextOf(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(length + 1, L'\0');
+    int got = GetWindowTextW(window, &text[0], length + 1);
+    text.resize(got > 0 ? got : 0);
+    return text;
+}
+
 // Copies from a device context into a top-down 32-bit bitmap of our own.
 static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
 {
@@ -165,18 +174,28 @@ void FileHold::release()
     handle_ = INVALID_HANDLE_VALUE;
 }
 
-bool putTextOnClipboard(const std::string& text)
+static bool putOnClipboard(UINT format, const void* data, size_t size)
 {
     if (!OpenClipboard(NULL))
         return false;
     EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
     bool put = false;
     if (memory) {
-        memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+        memcpy(GlobalLock(memory), data, size);
         GlobalUnlock(memory);
-        put = SetClipboardData(CF_TEXT, memory) != NULL;
+        put = SetClipboardData(format, memory) != NULL;
     }
     CloseClipboard();
     return put;
+}
+
+bool putTextOnClipboard(const std::string& text)
+{
+    return putOnClipboard(CF_TEXT, text.c_str(), text.size() + 1);
+}
+
+bool putWideTextOnClipboard(const std::wstring& text)
+{
+    return putOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }

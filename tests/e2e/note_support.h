@@ -14,6 +14,8 @@ HWND noteEditor();
 int noteEditorCount();
 // The window's text as the ANSI functions deliver it, byte for byte.
 std::string textOf(HWND window);
+// The window's text as the wide functions deliver it: every character whole.
+std::wstring wideTextOf(HWND window);
 
 // A window's pixels as 0x00BBGGRR values, row by row from the top.
 struct Picture {
@@ -51,5 +53,7 @@ private:
 
 // Puts ANSI text on the clipboard, as another program's copy would.
 bool putTextOnClipboard(const std::string& text);
+// Puts Unicode text on the clipboard, as a Unicode program's copy would.
+bool putWideTextOnClipboard(const std::wstring& text);
 
 #endif

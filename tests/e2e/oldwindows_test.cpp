@@ -1,11 +1,12 @@
 // A system without layered windows (Windows NT 4.0 and older): the note is
 // never layered, the transparency commands change only their settings, and
-// SetLayeredWindowAttributes is never looked up.
+// SetLayeredWindowAttributes is never looked up. Its text works as anywhere.
 //
 // These run for real where the program is told it runs on such a system
 // (tests/oldwindows/run-old-windows.sh); elsewhere they are skipped, unless
 // JOTLET_EXPECT_OLD_WINDOWS=1 says the older system was expected.
 #include "layering_support.h"
+#include "note_support.h"
 
 #include "slit.h"
 
@@ -114,6 +115,22 @@ TEST_F(OldWindows, DockingNeverMakesTheNoteLayered)
     EXPECT_EQ(home.top, 200);
     EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     EXPECT_EQ(lookUps.count("SetLayeredWindowAttributes"), 0) << lookUps.text();
+}
+
+// Windows NT 4.0 has Unicode windows: the editor is one, and text in any
+// script is stored and read back.
+TEST_F(OldWindows, TheNoteKeepsTextInEveryScript)
+{
+    const std::wstring text = L"Привет € 日本 😀";
+    start();
+    ASSERT_NE(editor(), (HWND)NULL);
+    EXPECT_TRUE(IsWindowUnicode(editor()));
+    ASSERT_TRUE(SetWindowTextW(editor(), text.c_str()));
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), "\xEF\xBB\xBF" + std::string(u8"Привет € 日本 😀") + std::string(1, '\0'));
+    unload();
+    start();
+    EXPECT_EQ(wideTextOf(editor()), text);
 }
 
 }  // namespace

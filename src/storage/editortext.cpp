@@ -1,0 +1,89 @@
+#include "storage/editortext.h"
+
+#include <string.h>
+
+#include "plugin/state.h"
+#include "storage/textform.h"
+
+// Stored as UTF-8, a UTF-16 unit takes at most three bytes (a pair of them
+// four); an ANSI character at most two.
+#define MOST_STORED_BYTES_PER_UNIT 3
+#define MARK_AND_ZERO (UTF8_MARK_SIZE + 1)
+
+int takeEditorText()
+{
+    if (!plugin.unicodeEditor) {
+        int length = GetWindowTextLengthA(plugin.editWnd);
+        if (length > TEXT_LIMIT)
+            return -1;
+        GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
+        bool exact = true;
+        int units = decodeBytes(false, plugin.textBuffer, (int)strlen(plugin.textBuffer), plugin.wideText,
+                                TEXT_BUFFER_SIZE, &exact);
+        plugin.wideText[units] = 0;
+        return units;
+    }
+    int length = GetWindowTextLengthW(plugin.editWnd);
+    if (length > TEXT_LIMIT)
+        return -1;
+    int units = GetWindowTextW(plugin.editWnd, plugin.wideText, length + 1);
+    plugin.wideText[units] = 0;
+    return units;
+}
+
+bool putEditorText(int units)
+{
+    plugin.wideText[units] = 0;
+    if (plugin.unicodeEditor) {
+        SetWindowTextW(plugin.editWnd, plugin.wideText);
+        return true;
+    }
+    bool exact = true;
+    int bytes = ansiBytes(plugin.wideText, units, plugin.textBuffer, TEXT_LIMIT, &exact);
+    plugin.textBuffer[bytes] = 0;
+    SetWindowTextA(plugin.editWnd, plugin.textBuffer);
+    return exact && (units == 0 || bytes > 0);
+}
+
+int storeEditorText(int* units)
+{
+    *units = takeEditorText();
+    if (*units < 0)
+        return -1;
+    return storedForm(plugin.wideText, *units, plugin.textBuffer, sizeof(plugin.textBuffer));
+}
+
+int mostStoredSize(int units)
+{
+    return units * MOST_STORED_BYTES_PER_UNIT + MARK_AND_ZERO;
+}
+
+// An ANSI editor's text is read without textBuffer, which may hold the text
+// to put back: it is stored as it is unless it begins like a mark, and
+// then as UTF-8, which never takes more than three bytes a character.
+static int ansiEditorStoredSize()
+{
+    char head[UTF8_MARK_SIZE + 1];
+    int length = GetWindowTextLengthA(plugin.editWnd);
+    int headLength = GetWindowTextA(plugin.editWnd, head, sizeof(head));
+    if (!startsLikeAMark(head, headLength))
+        return length + 1;
+    return mostStoredSize(length);
+}
+
+int editorStoredSize()
+{
+    if (!plugin.unicodeEditor)
+        return ansiEditorStoredSize();
+    int units = takeEditorText();
+    return units < 0 ? -1 : storedSize(plugin.wideText, units);
+}
+
+void restoreEditorText()
+{
+    bool utf8 = memcmp(plugin.textBuffer, UTF8_MARK, UTF8_MARK_SIZE) == 0;
+    const char* bytes = plugin.textBuffer + (utf8 ? UTF8_MARK_SIZE : 0);
+    bool exact = true;
+    int units = decodeBytes(utf8, bytes, (int)strlen(bytes), plugin.wideText, TEXT_BUFFER_SIZE, &exact);
+    putEditorText(units);
+}

@@ -1,0 +1,25 @@
+// The editor's text in the note's two forms: UTF-16 in wideText, and the form
+// jotlet.txt stores in textBuffer. The editor is a Unicode window, or an ANSI
+// one where the system has none; these calls work with either.
+#ifndef JOTLET_STORAGE_EDITORTEXT_H
+#define JOTLET_STORAGE_EDITORTEXT_H
+
+// The editor's text into wideText, with its zero: the number of units, or
+// -1 when the note could not hold it whole. May use textBuffer on the way.
+int takeEditorText();
+// Gives the editor the first units of wideText. False when the editor is an
+// ANSI one and the code page lacks some of the characters.
+bool putEditorText(int units);
+// The editor's text into textBuffer in its stored form, and into wideText:
+// the stored size, zero included, or -1 when it passes the buffer. units
+// gets the length of the wide text.
+int storeEditorText(int* units);
+// The stored size of the editor's text, without keeping the stored form.
+// May use wideText and textBuffer on the way.
+int editorStoredSize();
+// The most bytes a text of this many UTF-16 units can take stored.
+int mostStoredSize(int units);
+// Gives the editor the text whose stored form lies in textBuffer.
+void restoreEditorText();
+
+#endif
