@@ -39,7 +39,7 @@ void addTimed(const std::string& figure, const Samples& note, const Samples& bas
     Row row = {figure, micros(note.count() ? note.median() : -1), micros(baseline.count() ? baseline.median() : -1),
                ratioOf(note.median(), baseline.median()), "-", "-"};
     if (ratioGoal > 0)
-        row.goal = format("<= %.2gx baseline", ratioGoal);
+        row.goal = format("<= %.3gx baseline", ratioGoal);
     else if (microsGoal > 0)
         row.goal = format("< %.0f us", microsGoal);
     if (!note.count() || !baseline.count())
