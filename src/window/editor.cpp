@@ -9,9 +9,12 @@
 #include "window/placement.h"
 #include "window/textlimit.h"
 #include "window/typing.h"
+#include "window/undo.h"
 
 #define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
+// The character the editor gets for Ctrl+A.
+#define CTRL_A 0x01
 
 // A Unicode editor takes every character the user types, pastes or drops
 // whole; an ANSI one would turn those outside the code page into '?' before
@@ -95,6 +98,7 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         checkTextFile();
         return passOn(hwnd, message, wParam, lParam);
     case WM_KILLFOCUS:
+        endTypingStep();
         onEditorFocusLost();
         return passOn(hwnd, message, wParam, lParam);
     case WM_CLOSE:
@@ -107,11 +111,22 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         buildMenu(true);
         return passOn(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
+        endTypingStep();
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);
     case WM_UNICHAR:
         return onUnicodeCharacter(hwnd, wParam, lParam);
-    default:
+    default: {
+        // Ctrl+A selects the whole text, as in every editor; the multi-line
+        // EDIT ignores it.
+        if (message == WM_CHAR && wParam == CTRL_A) {
+            endTypingStep();
+            return passOn(hwnd, EM_SETSEL, 0, -1);
+        }
+        LRESULT result = 0;
+        if (handleUndoMessage(hwnd, message, wParam, lParam, &result))
+            return result;
         return passOnWithinLimit(hwnd, message, wParam, lParam);
+    }
     }
 }

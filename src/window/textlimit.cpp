@@ -6,6 +6,7 @@
 #include "storage/editortext.h"
 #include "storage/textform.h"
 #include "window/editor.h"
+#include "window/undo.h"
 
 // Enter adds CR LF; an ANSI double-byte character is added with its second byte.
 #define MOST_UNITS_PER_KEY 2
@@ -52,9 +53,6 @@ static int mostGrowth(HWND hwnd, UINT message, LPARAM lParam)
         if (!lParam)
             return NO_GROWTH;
         return plugin.unicodeEditor ? (int)wcslen((const WCHAR*)lParam) : (int)strlen((const char*)lParam);
-    case WM_UNDO:
-    case EM_UNDO:
-        return TEXT_BUFFER_SIZE;
     default:
         return NO_GROWTH;
     }
@@ -125,8 +123,7 @@ static bool typedCharacterFits(HWND hwnd, WPARAM typed, int added)
     return storedSize(text, after) + reserve <= TEXT_BUFFER_SIZE;
 }
 
-// The parent hears of the limit as it would from the editor itself.
-static LRESULT refuseChange(HWND hwnd)
+LRESULT refuseEditorChange(HWND hwnd)
 {
     SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_MAXTEXT), (LPARAM)hwnd);
     return 0;
@@ -139,7 +136,7 @@ static LRESULT putBack(HWND hwnd, DWORD start, DWORD end, int firstLine)
     restoreEditorText();
     SendMessageA(hwnd, EM_SETSEL, start, end);
     SendMessageA(hwnd, EM_LINESCROLL, 0, firstLine);
-    return refuseChange(hwnd);
+    return refuseEditorChange(hwnd);
 }
 
 LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -150,7 +147,7 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return passOn(hwnd, message, wParam, lParam);
     int added = message == WM_CHAR && plugin.unicodeEditor ? typedUnits(wParam) : 0;
     if (added)
-        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam) : refuseChange(hwnd);
+        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam) : refuseEditorChange(hwnd);
     // Near the limit, any other change: keep the text as it is stored, let
     // the editor make the change, and undo it if it went too far.
     int units = 0;
@@ -160,7 +157,13 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     DWORD end = 0;
     SendMessageA(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     int firstLine = (int)SendMessageA(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    // The undo log sees the change only once it is kept.
+    holdUndoLog();
     LRESULT result = passOn(hwnd, message, wParam, lParam);
+    releaseUndoLog();
     int stored = editorStoredSize();
-    return stored >= 0 && stored <= TEXT_BUFFER_SIZE ? result : putBack(hwnd, start, end, firstLine);
+    if (stored < 0 || stored > TEXT_BUFFER_SIZE)
+        return putBack(hwnd, start, end, firstLine);
+    noteEditorChange();
+    return result;
 }
