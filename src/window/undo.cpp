@@ -182,12 +182,20 @@ static bool applyStep(bool undo)
 // the other control characters make the editor do something else.
 static int inputOfCharacter(WPARAM character)
 {
-    if (character == BACKSPACE)
-        return UNDO_BACKSPACE;
     if (character == '\r' || character == '\n' || character == '\t' ||
         (character >= ' ' && character != DELETE_CHARACTER))
         return UNDO_TYPING;
     return UNDO_OTHER;
+}
+
+// Backspace or Delete on a selection clears it: a step of its own, which
+// no later Backspace or Delete joins.
+static int inputOfRemoval(HWND hwnd, int input)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    passOn(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    return start == end ? input : UNDO_OTHER;
 }
 
 // The change the message makes is recorded as made by input.
@@ -214,7 +222,8 @@ bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
             *result = 0;
             return true;
         }
-        *result = passOnAs(inputOfCharacter(wParam), hwnd, message, wParam, lParam);
+        *result = passOnAs(wParam == BACKSPACE ? inputOfRemoval(hwnd, UNDO_BACKSPACE) : inputOfCharacter(wParam),
+                           hwnd, message, wParam, lParam);
         return true;
     case WM_IME_CHAR:
         *result = passOnAs(UNDO_TYPING, hwnd, message, wParam, lParam);
@@ -224,7 +233,7 @@ bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
             endTypingStep();
         if (wParam != VK_DELETE || GetKeyState(VK_SHIFT) < 0)
             return false;
-        *result = passOnAs(UNDO_DELETE, hwnd, message, wParam, lParam);
+        *result = passOnAs(inputOfRemoval(hwnd, UNDO_DELETE), hwnd, message, wParam, lParam);
         return true;
     case WM_UNDO:
     case EM_UNDO:

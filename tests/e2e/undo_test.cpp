@@ -109,6 +109,9 @@ const SequenceRow SEQUENCES[] = {
      {4, 7}, "ctrl+y", {L"one "}},
     {"a run of Delete is one step", L"one two", {"select:0,0", "key:Delete Delete Delete Delete"}, L"two",
      {L"one two"}, {0, 4}, "ctrl+y", {L"two"}},
+    {"Delete on a selection is a step of its own", L"one two three",
+     {"select:4,8", "key:Delete", "key:Delete Delete"}, L"one ree", {L"one three", L"one two three"}, {4, 6},
+     "ctrl+y", {L"one three", L"one ree"}},
     {"a new change after an undo drops what could be redone", L"", {"type:one two", "key:ctrl+z", "type:X"},
      L"one X", {L"one ", L""}, {4, 4}, "ctrl+y", {L"one ", L"one X", L"one X"}},
 };

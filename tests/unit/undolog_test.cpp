@@ -129,24 +129,22 @@ public:
             i += length - 1;
         }
     }
-    bool undo()
+    bool undo() { return take(true); }
+    bool redo() { return take(false); }
+    // Undo puts back the removed units in place of the inserted; redo the other way.
+    bool take(bool undo)
     {
-        const UndoStep* step = stepToUndo(log_.get());
+        const UndoStep* step = undo ? stepToUndo(log_.get()) : stepToRedo(log_.get());
         if (!step)
             return false;
-        text = text.substr(0, step->position) + std::wstring(removedText(log_.get(), *step), step->removed) +
-               text.substr(step->position + step->inserted);
-        markUndone(log_.get());
-        return true;
-    }
-    bool redo()
-    {
-        const UndoStep* step = stepToRedo(log_.get());
-        if (!step)
-            return false;
-        text = text.substr(0, step->position) + std::wstring(insertedText(log_.get(), *step), step->inserted) +
-               text.substr(step->position + step->removed);
-        markRedone(log_.get());
+        const wchar_t* put = undo ? removedText(log_.get(), *step) : insertedText(log_.get(), *step);
+        int putUnits = undo ? step->removed : step->inserted;
+        int gone = undo ? step->inserted : step->removed;
+        text = text.substr(0, step->position) + std::wstring(put, putUnits) + text.substr(step->position + gone);
+        if (undo)
+            markUndone(log_.get());
+        else
+            markRedone(log_.get());
         return true;
     }
     UndoLog& log() { return *log_; }
