@@ -5,11 +5,11 @@
 
 #include "plugin/info.h"
 #include "plugin/state.h"
+#include "storage/editortext.h"
 #include "storage/filetext.h"
 #include "storage/keptcopy.h"
 #include "storage/paths.h"
 #include "storage/settings.h"
-#include "storage/editortext.h"
 #include "window/undo.h"
 
 #define TEXT_FILE_NAME "jotlet.txt"

@@ -16,6 +16,9 @@
 #define PAIR_RESERVE 1
 // Ctrl+Backspace: the editor inserts nothing for it.
 #define DELETE_CHARACTER 0x7F
+// The keys the editor takes as commands that may add any amount of text.
+#define PASTE_CHARACTER 0x16 // Ctrl+V
+#define UNDO_CHARACTER 0x1A  // Ctrl+Z
 
 void limitEditorText(HWND editor)
 {
@@ -41,12 +44,21 @@ static int clipboardTextLength(HWND hwnd)
 }
 
 // The most units (bytes in an ANSI editor) a message can add to the text.
-static int mostGrowth(HWND hwnd, UINT message, LPARAM lParam)
+// The editor pastes for Ctrl+V and Shift+Insert and undoes for Ctrl+Z and
+// Alt+Backspace within the key's own message.
+static int mostGrowth(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CHAR:
+        if (wParam == PASTE_CHARACTER)
+            return clipboardTextLength(hwnd);
+        return wParam == UNDO_CHARACTER ? TEXT_BUFFER_SIZE : MOST_UNITS_PER_KEY;
     case WM_IME_CHAR:
         return MOST_UNITS_PER_KEY;
+    case WM_KEYDOWN:
+        return wParam == VK_INSERT ? clipboardTextLength(hwnd) : NO_GROWTH;
+    case WM_SYSKEYDOWN:
+        return wParam == VK_BACK ? TEXT_BUFFER_SIZE : NO_GROWTH;
     case WM_PASTE:
         return clipboardTextLength(hwnd);
     case EM_REPLACESEL:
@@ -60,9 +72,9 @@ static int mostGrowth(HWND hwnd, UINT message, LPARAM lParam)
 
 // Whether the message may take the text past the limit, judged from the
 // length alone; only then is the stored form worked out.
-static bool mayPassTheLimit(HWND hwnd, UINT message, LPARAM lParam)
+static bool mayPassTheLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    int growth = mostGrowth(hwnd, message, lParam);
+    int growth = mostGrowth(hwnd, message, wParam, lParam);
     if (growth == NO_GROWTH)
         return false;
     if (plugin.unicodeEditor)
@@ -143,7 +155,7 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETTEXT)
         return newTextFits(lParam) ? passOn(hwnd, message, wParam, lParam) : FALSE;
-    if (!mayPassTheLimit(hwnd, message, lParam))
+    if (!mayPassTheLimit(hwnd, message, wParam, lParam))
         return passOn(hwnd, message, wParam, lParam);
     int added = message == WM_CHAR && plugin.unicodeEditor ? typedUnits(wParam) : 0;
     if (added)

@@ -389,6 +389,28 @@ TEST_F(UnicodeText, TypingStopsWhereTheStoredFileWouldPassItsLimit)
     EXPECT_EQ(stored.size(), STORED_LIMIT_BYTES);
 }
 
+// The editor pastes within the key's own message; a paste into a short text
+// is as much held to the limit as one at its end.
+TEST_F(UnicodeText, APasteIntoAShortTextStopsAtTheLimit)
+{
+    start();
+    focusEditorAtEnd();
+    for (const char* keys : {"ctrl+v", "shift+Insert"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(SetWindowTextW(editor(), L""));
+        ASSERT_TRUE(putWideTextOnClipboard(repeated(L"ā", 20000)));
+        ASSERT_EQ(xdotool({"key", keys}), "");
+        pumpFor(100);
+        EXPECT_TRUE(sameText(wideTextOf(editor()), L"")) << "40,004 bytes would be stored";
+        ASSERT_TRUE(putWideTextOnClipboard(repeated(L"ā", 16382)));
+        ASSERT_EQ(xdotool({"key", keys}), "");
+        pumpFor(100);
+        EXPECT_TRUE(sameText(wideTextOf(editor()), repeated(L"ā", 16382))) << "32,768 bytes are";
+    }
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()).size(), STORED_LIMIT_BYTES);
+}
+
 TEST_F(UnicodeText, TheLimitCountsTheFormTheTextWouldBeStoredIn)
 {
     // One byte each in the code page, more in UTF-8: 20,000 of them are
