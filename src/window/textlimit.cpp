@@ -16,9 +16,8 @@
 #define PAIR_RESERVE 1
 // Ctrl+Backspace: the editor inserts nothing for it.
 #define DELETE_CHARACTER 0x7F
-// The keys the editor takes as commands that may add any amount of text.
+// The key the editor takes as a command that may add any amount of text.
 #define PASTE_CHARACTER 0x16 // Ctrl+V
-#define UNDO_CHARACTER 0x1A  // Ctrl+Z
 
 void limitEditorText(HWND editor)
 {
@@ -44,21 +43,18 @@ static int clipboardTextLength(HWND hwnd)
 }
 
 // The most units (bytes in an ANSI editor) a message can add to the text.
-// The editor pastes for Ctrl+V and Shift+Insert and undoes for Ctrl+Z and
-// Alt+Backspace within the key's own message.
+// The editor pastes for Ctrl+V and Shift+Insert within the key's own
+// message. Its undo keys never reach it: the undo log takes them, and keeps
+// the limit itself.
 static int mostGrowth(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CHAR:
-        if (wParam == PASTE_CHARACTER)
-            return clipboardTextLength(hwnd);
-        return wParam == UNDO_CHARACTER ? TEXT_BUFFER_SIZE : MOST_UNITS_PER_KEY;
+        return wParam == PASTE_CHARACTER ? clipboardTextLength(hwnd) : MOST_UNITS_PER_KEY;
     case WM_IME_CHAR:
         return MOST_UNITS_PER_KEY;
     case WM_KEYDOWN:
         return wParam == VK_INSERT ? clipboardTextLength(hwnd) : NO_GROWTH;
-    case WM_SYSKEYDOWN:
-        return wParam == VK_BACK ? TEXT_BUFFER_SIZE : NO_GROWTH;
     case WM_PASTE:
         return clipboardTextLength(hwnd);
     case EM_REPLACESEL:

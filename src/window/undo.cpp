@@ -235,6 +235,13 @@ bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
             return false;
         *result = passOnAs(inputOfRemoval(hwnd, UNDO_DELETE), hwnd, message, wParam, lParam);
         return true;
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace, the older undo key.
+        if (wParam != VK_BACK)
+            return false;
+        applyStep(true);
+        *result = 0;
+        return true;
     case WM_UNDO:
     case EM_UNDO:
         *result = applyStep(true);

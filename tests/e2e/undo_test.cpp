@@ -112,6 +112,8 @@ const SequenceRow SEQUENCES[] = {
     {"Delete on a selection is a step of its own", L"one two three",
      {"select:4,8", "key:Delete", "key:Delete Delete"}, L"one ree", {L"one three", L"one two three"}, {4, 6},
      "ctrl+y", {L"one three", L"one ree"}},
+    {"Alt+Backspace takes a step back as Ctrl+Z does", L"", {"type:one two", "key:alt+BackSpace"}, L"one ", {L""},
+     {0, 0}, "ctrl+y", {L"one ", L"one two"}},
     {"a new change after an undo drops what could be redone", L"", {"type:one two", "key:ctrl+z", "type:X"},
      L"one X", {L"one ", L""}, {4, 4}, "ctrl+y", {L"one ", L"one X", L"one X"}},
 };
