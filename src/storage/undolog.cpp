@@ -25,6 +25,20 @@ static bool isWhiteSpace(wchar_t unit)
     return unit == ' ' || unit == '\t' || unit == IDEOGRAPHIC_SPACE || unit == NO_BREAK_SPACE || isLineBreak(unit);
 }
 
+// Texts are compared a block of units at a time where they can be: the
+// whole text is compared on every key, and this keeps typing in a long
+// memo as quick as in a short one.
+#define BLOCK_UNITS 4
+
+static bool sameBlock(const wchar_t* a, const wchar_t* b)
+{
+    unsigned long long first;
+    unsigned long long second;
+    memcpy(&first, a, sizeof(first));
+    memcpy(&second, b, sizeof(second));
+    return first == second;
+}
+
 // The tail is found first, and never reaches before the caret: a letter
 // typed into a run of the same letter is then found where it was typed,
 // so that the typing run it belongs to goes on.
@@ -35,9 +49,14 @@ TextChange findChange(const wchar_t* before, int beforeUnits, const wchar_t* aft
     if (caret >= 0 && caret <= afterUnits && afterUnits - caret < tailLimit)
         tailLimit = afterUnits - caret;
     int tail = 0;
+    while (tail + BLOCK_UNITS <= tailLimit && sameBlock(before + beforeUnits - tail - BLOCK_UNITS,
+                                                        after + afterUnits - tail - BLOCK_UNITS))
+        tail += BLOCK_UNITS;
     while (tail < tailLimit && before[beforeUnits - 1 - tail] == after[afterUnits - 1 - tail])
         tail++;
     int head = 0;
+    while (head + BLOCK_UNITS <= shorter - tail && sameBlock(before + head, after + head))
+        head += BLOCK_UNITS;
     while (head < shorter - tail && before[head] == after[head])
         head++;
     TextChange change = {head, beforeUnits - head - tail, afterUnits - head - tail};
