@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "plugin/state.h"
+#include "storage/editortext.h"
 #include "storage/textform.h"
 #include "storage/undolog.h"
 #include "window/editor.h"
@@ -107,15 +108,15 @@ void releaseUndoLog()
     plugin.undoHeld--;
 }
 
-// The text a step would leave, built in the spare buffer: false where it
-// would pass the byte limit of the stored file.
+// The text a step would leave, built in wideText: false where it would
+// pass the byte limit of the stored file.
 static bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
 {
     int units = plugin.undoTextUnits - gone + putUnits;
     if (units > TEXT_LIMIT)
         return false;
     const WCHAR* before = loggedText();
-    WCHAR* text = spareText();
+    WCHAR* text = plugin.wideText;
     memcpy(text, before, position * sizeof(WCHAR));
     memcpy(text + position, put, putUnits * sizeof(WCHAR));
     memcpy(text + position + putUnits, before + position + gone,
@@ -163,6 +164,7 @@ static bool applyStep(bool undo)
         refuseEditorChange(plugin.editWnd);
         return false;
     }
+    int units = plugin.undoTextUnits - gone + putUnits;
     closeUndoStep(log);
     holdUndoLog();
     passOn(plugin.editWnd, EM_SETSEL, position, position + gone);
@@ -173,6 +175,16 @@ static bool applyStep(bool undo)
     else
         markRedone(log);
     takeEditorTextAsLogged();
+    // An ANSI editor may count its places in bytes (Windows 9x in a
+    // double-byte code page): where it did not make the text the step
+    // makes, it gets that text whole.
+    if (!plugin.unicodeEditor &&
+        (plugin.undoTextUnits != units || memcmp(loggedText(), plugin.wideText, units * sizeof(WCHAR)) != 0)) {
+        holdUndoLog();
+        putEditorText(units);
+        releaseUndoLog();
+        takeEditorTextAsLogged();
+    }
     passOn(plugin.editWnd, EM_SETSEL, position, position + putUnits);
     passOn(plugin.editWnd, EM_SCROLLCARET, 0, 0);
     return true;
