@@ -178,8 +178,11 @@ double painterOnce(int width, int height, int styleIndex)
     return took;
 }
 
-HWND createBareEditor(HWND parent, const RECT& editor)
+HWND createBareEditor(HWND parent, const RECT& editor, bool unicode)
 {
+    if (unicode)
+        return CreateWindowExW(0, L"EDIT", NULL, EDITOR_STYLE, editor.left, editor.top, editor.right - editor.left,
+                               editor.bottom - editor.top, parent, NULL, GetModuleHandleA(NULL), NULL);
     return CreateWindowExA(0, "EDIT", NULL, EDITOR_STYLE, editor.left, editor.top, editor.right - editor.left,
                            editor.bottom - editor.top, parent, NULL, GetModuleHandleA(NULL), NULL);
 }

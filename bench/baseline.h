@@ -32,7 +32,8 @@ double shellSettingsWrites(const char* rcPath);
 // The shell's painter alone: MakeStyleGradient of a style item onto a memory
 // bitmap of this size, as the note's frame is drawn.
 double painterOnce(int width, int height, int styleIndex);
-// A bare EDIT control with the same size and style as the note's editor.
-HWND createBareEditor(HWND parent, const RECT& editor);
+// A bare EDIT control with the same size and style as the note's editor; an
+// ANSI one unless asked for a Unicode one.
+HWND createBareEditor(HWND parent, const RECT& editor, bool unicode = false);
 
 #endif

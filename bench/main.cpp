@@ -16,6 +16,7 @@
 #include "footprint.h"
 #include "notefigures.h"
 #include "standin.h"
+#include "textforms.h"
 
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
 #define DLL_SIZE_GOAL 65536
@@ -159,6 +160,43 @@ static void fileRows(const Options& options, HWND note, const std::string& textP
         rows.push_back({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
 }
 
+// A memo of 32 KB stored as ANSI and one stored as UTF-8, against the ANSI
+// note's load and save of the ASCII one; the UTF-8 one also against a bare
+// Unicode EDIT doing the plainest same work.
+static void textFormRows(const Options& options, HWND note, const std::string& textPath)
+{
+    const int memoBytes = 32000;
+    const std::wstring ascii = asciiMemo(memoBytes);
+    struct Form {
+        const char* name;
+        std::wstring text;
+        double goal;
+    } forms[] = {
+        {"ASCII text (stored as ANSI)", ascii, 1.5},
+        {"mixed text (stored as UTF-8)", mixedMemo(memoBytes), 0},
+    };
+    char label[240];
+    for (const Form& form : forms) {
+        TextFormFigures figures = textFormFigures(note, textPath, form.text, ascii, options.fileRepeats);
+        snprintf(label, sizeof(label), "Load of a 32 KB %s, %d bytes stored (a tick taking in an outside write); "
+                 "baseline: the ANSI note's ReadFile + SetWindowTextA of the ASCII text", form.name,
+                 figures.storedBytes);
+        addTimed(label, figures.load, figures.ansiLoad, form.goal, 0);
+        snprintf(label, sizeof(label), "Save of a 32 KB %s (autosave tick); baseline: the ANSI note's "
+                 "GetWindowTextA + write, flush, move over of the ASCII text", form.name);
+        addTimed(label, figures.save, figures.ansiSave, form.goal, 0);
+        if (form.goal == 0) {
+            addTimed("Load of the mixed text; baseline: ReadFile + UTF-8 to UTF-16 + SetWindowTextW into a bare "
+                     "Unicode EDIT", figures.load, figures.unicodeLoad, 0, 0);
+            addTimed("Save of the mixed text; baseline: GetWindowTextW + UTF-16 to UTF-8 of a bare Unicode EDIT + "
+                     "write, flush, move over", figures.save, figures.unicodeSave, 0, 0);
+        }
+        if (!figures.intact)
+            rows.push_back({std::string("The 32 KB ") + form.name + " kept whole by the editor", "no", "-", "-", "yes",
+                            "no"});
+    }
+}
+
 static void idleRows(const Options& options, HWND note)
 {
     RECT window = {700, 500, 820, 580};
@@ -257,6 +295,7 @@ int main(int argc, char** argv)
     }
     timedFigures(options, note);
     fileRows(options, note, pluginFolder + "jotlet.txt", rcPath);
+    textFormRows(options, note, pluginFolder + "jotlet.txt");
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();
