@@ -5,6 +5,7 @@
 #include "host/blackbox.h"
 #include "storage/filestamp.h"
 #include "storage/settings.h"
+#include "storage/undolog.h"
 
 #define RC_PATH_SIZE 260
 #define TEXT_PATH_SIZE 1024
@@ -49,6 +50,20 @@ struct PluginState {
     // the file's first bytes (a UTF-16 file takes up to twice as many bytes
     // as the other forms).
     WCHAR wideText[TEXT_BUFFER_SIZE];
+
+    // The editor's undo log, and its text as it stood after the last change
+    // the log saw: a change is read into the other buffer, found against
+    // this one, and the two swap. The ANSI editor's bytes pass through
+    // undoBytes on the way, so that textBuffer is left to the byte limit.
+    UndoLog undoLog;
+    WCHAR undoTexts[2][TEXT_BUFFER_SIZE];
+    int undoTextIndex;
+    int undoTextUnits;
+    char undoBytes[TEXT_BUFFER_SIZE];
+    // What made the change the editor is making (an UndoInput), and whether
+    // the log leaves changes to whoever makes them (an undo, the byte limit).
+    int undoInput;
+    int undoHeld;
 
     // jotlet.txt as the note last loaded or saved it, and a hash of the
     // editor's text at that moment: together they tell an outside write from

@@ -10,6 +10,7 @@
 #include "storage/keptcopy.h"
 #include "storage/paths.h"
 #include "storage/settings.h"
+#include "window/undo.h"
 
 #define TEXT_FILE_NAME "jotlet.txt"
 // The longest interval whose milliseconds still fit a signed 32-bit period.
@@ -92,6 +93,8 @@ void loadText()
     }
     bool whole = false;
     int units = textOfFile(got, fits, &whole);
+    // The text the load replaces is one step back.
+    beginUndoLogForLoad();
     if (!putEditorText(units))
         whole = false;
     markLoaded(whole);

@@ -9,9 +9,12 @@
 #include "window/placement.h"
 #include "window/textlimit.h"
 #include "window/typing.h"
+#include "window/undo.h"
 
 #define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
+// The character the editor gets for Ctrl+A.
+#define CTRL_A 0x01
 
 // A Unicode editor takes every character the user types, pastes or drops
 // whole; an ANSI one would turn those outside the code page into '?' before
@@ -87,17 +90,6 @@ LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcA(plugin.editDefaultProc, hwnd, message, wParam, lParam);
 }
 
-// The editor control selects nothing on Ctrl+A by itself.
-static LRESULT editKeyDown(HWND hwnd, WPARAM key, LPARAM lParam)
-{
-    if (key == 'A' && isKeyDown(VK_CONTROL) && !isKeyDown(VK_MENU)) {
-        SendMessageA(hwnd, EM_SETSEL, 0, -1);
-        return 0;
-    }
-    // The editor pastes and undoes inside the key's own message.
-    return passOnWithinLimit(hwnd, WM_KEYDOWN, key, lParam);
-}
-
 LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -106,6 +98,7 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         checkTextFile();
         return passOn(hwnd, message, wParam, lParam);
     case WM_KILLFOCUS:
+        endTypingStep();
         onEditorFocusLost();
         return passOn(hwnd, message, wParam, lParam);
     case WM_CLOSE:
@@ -119,14 +112,23 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCRBUTTONUP:
         buildMenu(true);
         return passOn(hwnd, message, wParam, lParam);
-    case WM_KEYDOWN:
-        return editKeyDown(hwnd, wParam, lParam);
     case WM_LBUTTONDOWN:
+        endTypingStep();
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);
     case WM_UNICHAR:
         return onUnicodeCharacter(hwnd, wParam, lParam);
-    default:
+    default: {
+        // Ctrl+A selects the whole text, as in every editor; the multi-line
+        // EDIT ignores it.
+        if (message == WM_CHAR && wParam == CTRL_A) {
+            endTypingStep();
+            return passOn(hwnd, EM_SETSEL, 0, -1);
+        }
+        LRESULT result = 0;
+        if (handleUndoMessage(hwnd, message, wParam, lParam, &result))
+            return result;
         return passOnWithinLimit(hwnd, message, wParam, lParam);
+    }
     }
 }

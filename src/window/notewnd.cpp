@@ -9,6 +9,7 @@
 #include "window/autohide.h"
 #include "window/editor.h"
 #include "window/placement.h"
+#include "window/undo.h"
 
 // Runs inside CreateWindowExA, before noteWnd is set: everything uses hwnd.
 static LRESULT onCreate(HWND hwnd)
@@ -18,6 +19,7 @@ static LRESULT onCreate(HWND hwnd)
     applyScrollBarRule();
     subclassEditor();
     loadText();
+    startUndoLog();
     return 0;
 }
 
@@ -73,6 +75,10 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_TIMER:
         return onTimer(wParam);
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_CHANGE && (HWND)lParam == plugin.editWnd)
+            noteEditorChange();
+        return 0;
     case WM_ENDSESSION:
         return onEndSession(wParam);
     case WM_CTLCOLOREDIT:

@@ -6,6 +6,7 @@
 #include "storage/editortext.h"
 #include "storage/textform.h"
 #include "window/editor.h"
+#include "window/undo.h"
 
 // Enter adds CR LF; an ANSI double-byte character is added with its second byte.
 #define MOST_UNITS_PER_KEY 2
@@ -15,9 +16,8 @@
 #define PAIR_RESERVE 1
 // Ctrl+Backspace: the editor inserts nothing for it.
 #define DELETE_CHARACTER 0x7F
-// The keys the editor takes as commands that may add any amount of text.
+// The key the editor takes as a command that may add any amount of text.
 #define PASTE_CHARACTER 0x16 // Ctrl+V
-#define UNDO_CHARACTER 0x1A  // Ctrl+Z
 
 void limitEditorText(HWND editor)
 {
@@ -43,30 +43,24 @@ static int clipboardTextLength(HWND hwnd)
 }
 
 // The most units (bytes in an ANSI editor) a message can add to the text.
-// The editor pastes for Ctrl+V and Shift+Insert and undoes for Ctrl+Z and
-// Alt+Backspace within the key's own message.
+// The editor pastes for Ctrl+V and Shift+Insert within the key's own
+// message. Its undo keys never reach it: the undo log takes them, and keeps
+// the limit itself.
 static int mostGrowth(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CHAR:
-        if (wParam == PASTE_CHARACTER)
-            return clipboardTextLength(hwnd);
-        return wParam == UNDO_CHARACTER ? TEXT_BUFFER_SIZE : MOST_UNITS_PER_KEY;
+        return wParam == PASTE_CHARACTER ? clipboardTextLength(hwnd) : MOST_UNITS_PER_KEY;
     case WM_IME_CHAR:
         return MOST_UNITS_PER_KEY;
     case WM_KEYDOWN:
         return wParam == VK_INSERT ? clipboardTextLength(hwnd) : NO_GROWTH;
-    case WM_SYSKEYDOWN:
-        return wParam == VK_BACK ? TEXT_BUFFER_SIZE : NO_GROWTH;
     case WM_PASTE:
         return clipboardTextLength(hwnd);
     case EM_REPLACESEL:
         if (!lParam)
             return NO_GROWTH;
         return plugin.unicodeEditor ? (int)wcslen((const WCHAR*)lParam) : (int)strlen((const char*)lParam);
-    case WM_UNDO:
-    case EM_UNDO:
-        return TEXT_BUFFER_SIZE;
     default:
         return NO_GROWTH;
     }
@@ -137,8 +131,7 @@ static bool typedCharacterFits(HWND hwnd, WPARAM typed, int added)
     return storedSize(text, after) + reserve <= TEXT_BUFFER_SIZE;
 }
 
-// The parent hears of the limit as it would from the editor itself.
-static LRESULT refuseChange(HWND hwnd)
+LRESULT refuseEditorChange(HWND hwnd)
 {
     SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_MAXTEXT), (LPARAM)hwnd);
     return 0;
@@ -151,7 +144,7 @@ static LRESULT putBack(HWND hwnd, DWORD start, DWORD end, int firstLine)
     restoreEditorText();
     SendMessageA(hwnd, EM_SETSEL, start, end);
     SendMessageA(hwnd, EM_LINESCROLL, 0, firstLine);
-    return refuseChange(hwnd);
+    return refuseEditorChange(hwnd);
 }
 
 LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -162,7 +155,7 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return passOn(hwnd, message, wParam, lParam);
     int added = message == WM_CHAR && plugin.unicodeEditor ? typedUnits(wParam) : 0;
     if (added)
-        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam) : refuseChange(hwnd);
+        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam) : refuseEditorChange(hwnd);
     // Near the limit, any other change: keep the text as it is stored, let
     // the editor make the change, and undo it if it went too far.
     int units = 0;
@@ -172,7 +165,13 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     DWORD end = 0;
     SendMessageA(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     int firstLine = (int)SendMessageA(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    // The undo log sees the change only once it is kept.
+    holdUndoLog();
     LRESULT result = passOn(hwnd, message, wParam, lParam);
+    releaseUndoLog();
     int stored = editorStoredSize();
-    return stored >= 0 && stored <= TEXT_BUFFER_SIZE ? result : putBack(hwnd, start, end, firstLine);
+    if (stored < 0 || stored > TEXT_BUFFER_SIZE)
+        return putBack(hwnd, start, end, firstLine);
+    noteEditorChange();
+    return result;
 }

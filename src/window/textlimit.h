@@ -11,5 +11,7 @@ void limitEditorText(HWND editor);
 // Passes the message on to the editor and refuses it, leaving the text as
 // it was, where it would make the text longer than the note can store.
 LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The parent hears of the limit as it would from the editor itself.
+LRESULT refuseEditorChange(HWND hwnd);
 
 #endif

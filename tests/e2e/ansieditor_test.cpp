@@ -210,6 +210,30 @@ TEST_F(AnsiEditor, UnicodeFilesAreShownAsFarAsTheCodePageHoldsThemAndKeptOtherwi
     expectNoOtherWideCall();
 }
 
+TEST_F(AnsiEditor, UndoTakesBackAWordAtATimeThroughWordWrap)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "caf\xE9 "));
+    startWithoutUnicodeWindows();
+    SendMessageA(editor(), EM_SETSEL, 5, 5);
+    const std::string typed = "caf\xE9 cr\xE8me br\xFBl\xE9" "e";
+    for (char c : std::string("cr\xE8me br\xFBl\xE9" "e"))
+        SendMessageA(editor(), WM_CHAR, (WPARAM)(unsigned char)c, 1);
+    ASSERT_EQ(textOf(editor()), typed);
+    broadcast("@JotletWordWrap");
+    // Ctrl+Z and Ctrl+Y as the editor receives them.
+    for (const char* after : {"caf\xE9 cr\xE8me ", "caf\xE9 "}) {
+        SendMessageA(editor(), WM_CHAR, 0x1A, 1);
+        EXPECT_EQ(textOf(editor()), after);
+    }
+    EXPECT_FALSE(SendMessageA(editor(), EM_CANUNDO, 0, 0)) << "the text as loaded";
+    SendMessageA(editor(), WM_CHAR, 0x19, 1);
+    SendMessageA(editor(), WM_CHAR, 0x19, 1);
+    EXPECT_EQ(textOf(editor()), typed);
+    expectNoOtherWideCall();
+    stopAndUnload();
+    EXPECT_EQ(readFileBytes(textPath()), withZero(typed));
+}
+
 TEST_F(AnsiEditor, TheEditorsOwnLimitStopsTyping)
 {
     startWithoutUnicodeWindows();

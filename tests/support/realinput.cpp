@@ -4,7 +4,7 @@
 // one starts it but hands back no handle to wait on.
 typedef LONG(WINAPI* UnixSpawnFn)(char* const argv[], int wait);
 
-int runUnixProgram(const std::vector<std::string>& argv)
+int runUnixProgram(const std::vector<std::string>& argv, bool wait)
 {
     UnixSpawnFn spawn = (UnixSpawnFn)(void*)GetProcAddress(GetModuleHandleA("ntdll"), "__wine_unix_spawnvp");
     if (!spawn)
@@ -14,10 +14,10 @@ int runUnixProgram(const std::vector<std::string>& argv)
     for (std::string& arg : copies)
         pointers.push_back(&arg[0]);
     pointers.push_back(nullptr);
-    return (int)spawn(pointers.data(), TRUE);
+    return (int)spawn(pointers.data(), wait ? TRUE : FALSE);
 }
 
-std::string xdotool(const std::vector<std::string>& args)
+std::string xdotool(const std::vector<std::string>& args, bool wait)
 {
     char display[64] = "";
     DWORD length = GetEnvironmentVariableA("DISPLAY", display, sizeof(display));
@@ -25,7 +25,7 @@ std::string xdotool(const std::vector<std::string>& args)
         return "DISPLAY is not set: real input needs the X display the test runs on";
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    int status = runUnixProgram(argv);
+    int status = runUnixProgram(argv, wait);
     if (status == -1)
         return "Wine's __wine_unix_spawnvp is missing: xdotool cannot be started";
     if (status != 0) {

@@ -1,0 +1,275 @@
+#include "window/undo.h"
+
+#include <string.h>
+
+#include "plugin/state.h"
+#include "storage/editortext.h"
+#include "storage/textform.h"
+#include "storage/undolog.h"
+#include "window/editor.h"
+#include "window/textlimit.h"
+
+// The control characters the editor gets for Ctrl+Z (with or without
+// Shift) and Ctrl+Y, and for Backspace and Ctrl+Backspace.
+#define CTRL_Y 0x19
+#define CTRL_Z 0x1A
+#define BACKSPACE 0x08
+#define DELETE_CHARACTER 0x7F
+#define NO_CARET (-1)
+
+// The editor's text into text, which has room for TEXT_BUFFER_SIZE units:
+// the number of units, or -1 when it is longer than the note holds.
+static int readEditorText(WCHAR* text)
+{
+    if (plugin.unicodeEditor) {
+        int length = GetWindowTextLengthW(plugin.editWnd);
+        if (length > TEXT_LIMIT)
+            return -1;
+        int units = GetWindowTextW(plugin.editWnd, text, length + 1);
+        text[units] = 0;
+        return units;
+    }
+    int length = GetWindowTextA(plugin.editWnd, plugin.undoBytes, sizeof(plugin.undoBytes));
+    bool exact = true;
+    int units = decodeBytes(false, plugin.undoBytes, length, text, TEXT_BUFFER_SIZE, &exact);
+    text[units] = 0;
+    return units;
+}
+
+static const WCHAR* loggedText()
+{
+    return plugin.undoTexts[plugin.undoTextIndex];
+}
+
+static WCHAR* spareText()
+{
+    return plugin.undoTexts[1 - plugin.undoTextIndex];
+}
+
+// The editor's text becomes the log's copy, without a step.
+static void takeEditorTextAsLogged()
+{
+    int units = readEditorText(spareText());
+    plugin.undoTextIndex = 1 - plugin.undoTextIndex;
+    plugin.undoTextUnits = units < 0 ? 0 : units;
+}
+
+void startUndoLog()
+{
+    clearUndoLog(&plugin.undoLog);
+    takeEditorTextAsLogged();
+}
+
+void beginUndoLogForLoad()
+{
+    clearUndoLog(&plugin.undoLog);
+}
+
+// Where the caret sits after the change tells where a letter typed into a
+// run of the same letter went. An ANSI editor may count in bytes.
+static int caretAfterChange()
+{
+    if (!plugin.unicodeEditor)
+        return NO_CARET;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(plugin.editWnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    return (int)end;
+}
+
+void noteEditorChange()
+{
+    if (plugin.undoHeld || !plugin.editWnd)
+        return;
+    WCHAR* after = spareText();
+    int units = readEditorText(after);
+    if (units < 0)
+        return;
+    const WCHAR* before = loggedText();
+    TextChange change = findChange(before, plugin.undoTextUnits, after, units, caretAfterChange());
+    plugin.undoTextIndex = 1 - plugin.undoTextIndex;
+    plugin.undoTextUnits = units;
+    if (change.removed > 0 || change.inserted > 0)
+        recordChange(&plugin.undoLog, change, plugin.undoInput, before + change.position, after + change.position);
+}
+
+void endTypingStep()
+{
+    closeUndoStep(&plugin.undoLog);
+}
+
+void holdUndoLog()
+{
+    plugin.undoHeld++;
+}
+
+void releaseUndoLog()
+{
+    plugin.undoHeld--;
+}
+
+// The text a step would leave, built in wideText: false where it would
+// pass the byte limit of the stored file.
+static bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
+{
+    int units = plugin.undoTextUnits - gone + putUnits;
+    if (units > TEXT_LIMIT)
+        return false;
+    const WCHAR* before = loggedText();
+    WCHAR* text = plugin.wideText;
+    memcpy(text, before, position * sizeof(WCHAR));
+    memcpy(text + position, put, putUnits * sizeof(WCHAR));
+    memcpy(text + position + putUnits, before + position + gone,
+           (plugin.undoTextUnits - position - gone) * sizeof(WCHAR));
+    return storedSize(text, units) <= TEXT_BUFFER_SIZE;
+}
+
+// The editor replaces its selection with the units; its own undo keeps
+// something, so that its context menu offers Undo.
+static void replaceSelection(const WCHAR* units, int count)
+{
+    WCHAR* text = spareText();
+    memmove(text, units, count * sizeof(WCHAR));
+    text[count] = 0;
+    if (plugin.unicodeEditor) {
+        passOn(plugin.editWnd, EM_REPLACESEL, TRUE, (LPARAM)text);
+        return;
+    }
+    bool exact = true;
+    int bytes = ansiBytes(text, count, plugin.undoBytes, TEXT_LIMIT, &exact);
+    plugin.undoBytes[bytes] = 0;
+    passOn(plugin.editWnd, EM_REPLACESEL, TRUE, (LPARAM)plugin.undoBytes);
+}
+
+// Takes a step back (undo) or again: the text it took away comes back in
+// place of the text it put, and ends up selected, as in Notepad.
+static bool applyStep(bool undo)
+{
+    UndoLog* log = &plugin.undoLog;
+    const UndoStep* step = undo ? stepToUndo(log) : stepToRedo(log);
+    if (!step)
+        return false;
+    int position = step->position;
+    int gone = undo ? step->inserted : step->removed;
+    const WCHAR* goneText = undo ? insertedText(log, *step) : removedText(log, *step);
+    int putUnits = undo ? step->removed : step->inserted;
+    const WCHAR* put = undo ? removedText(log, *step) : insertedText(log, *step);
+    // A log that does not match the text any more is of no use.
+    if (position + gone > plugin.undoTextUnits ||
+        memcmp(loggedText() + position, goneText, gone * sizeof(WCHAR)) != 0) {
+        startUndoLog();
+        return false;
+    }
+    if (!stepFits(position, gone, put, putUnits)) {
+        refuseEditorChange(plugin.editWnd);
+        return false;
+    }
+    int units = plugin.undoTextUnits - gone + putUnits;
+    closeUndoStep(log);
+    holdUndoLog();
+    passOn(plugin.editWnd, EM_SETSEL, position, position + gone);
+    replaceSelection(put, putUnits);
+    releaseUndoLog();
+    if (undo)
+        markUndone(log);
+    else
+        markRedone(log);
+    takeEditorTextAsLogged();
+    // An ANSI editor may count its places in bytes (Windows 9x in a
+    // double-byte code page): where it did not make the text the step
+    // makes, it gets that text whole.
+    if (!plugin.unicodeEditor &&
+        (plugin.undoTextUnits != units || memcmp(loggedText(), plugin.wideText, units * sizeof(WCHAR)) != 0)) {
+        holdUndoLog();
+        putEditorText(units);
+        releaseUndoLog();
+        takeEditorTextAsLogged();
+    }
+    passOn(plugin.editWnd, EM_SETSEL, position, position + putUnits);
+    passOn(plugin.editWnd, EM_SCROLLCARET, 0, 0);
+    return true;
+}
+
+// Enter, Tab and the printing characters are typing; Ctrl+Backspace and
+// the other control characters make the editor do something else.
+static int inputOfCharacter(WPARAM character)
+{
+    if (character == '\r' || character == '\n' || character == '\t' ||
+        (character >= ' ' && character != DELETE_CHARACTER))
+        return UNDO_TYPING;
+    return UNDO_OTHER;
+}
+
+// Backspace or Delete on a selection clears it: a step of its own, which
+// no later Backspace or Delete joins.
+static int inputOfRemoval(HWND hwnd, int input)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    passOn(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    return start == end ? input : UNDO_OTHER;
+}
+
+// The change the message makes is recorded as made by input.
+static LRESULT passOnAs(int input, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int outer = plugin.undoInput;
+    plugin.undoInput = input;
+    LRESULT result = passOnWithinLimit(hwnd, message, wParam, lParam);
+    plugin.undoInput = outer;
+    return result;
+}
+
+static bool movesTheCaret(WPARAM key)
+{
+    return key >= VK_PRIOR && key <= VK_DOWN;
+}
+
+bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    switch (message) {
+    case WM_CHAR:
+        if (wParam == CTRL_Z || wParam == CTRL_Y) {
+            applyStep(wParam == CTRL_Z && GetKeyState(VK_SHIFT) >= 0);
+            *result = 0;
+            return true;
+        }
+        *result = passOnAs(wParam == BACKSPACE ? inputOfRemoval(hwnd, UNDO_BACKSPACE) : inputOfCharacter(wParam),
+                           hwnd, message, wParam, lParam);
+        return true;
+    case WM_IME_CHAR:
+        *result = passOnAs(UNDO_TYPING, hwnd, message, wParam, lParam);
+        return true;
+    case WM_KEYDOWN:
+        if (movesTheCaret(wParam))
+            endTypingStep();
+        if (wParam != VK_DELETE || GetKeyState(VK_SHIFT) < 0)
+            return false;
+        *result = passOnAs(inputOfRemoval(hwnd, UNDO_DELETE), hwnd, message, wParam, lParam);
+        return true;
+    case WM_SYSKEYDOWN:
+        // Alt+Backspace, the older undo key.
+        if (wParam != VK_BACK)
+            return false;
+        applyStep(true);
+        *result = 0;
+        return true;
+    case WM_UNDO:
+    case EM_UNDO:
+        *result = applyStep(true);
+        return true;
+    case EM_CANUNDO:
+        *result = stepToUndo(&plugin.undoLog) != NULL;
+        return true;
+    case EM_EMPTYUNDOBUFFER:
+        clearUndoLog(&plugin.undoLog);
+        return false;
+    case WM_SETTEXT:
+        // A multi-line editor sends no EN_CHANGE for a whole new text.
+        *result = passOnAs(UNDO_OTHER, hwnd, message, wParam, lParam);
+        noteEditorChange();
+        return true;
+    default:
+        return false;
+    }
+}
