@@ -106,6 +106,10 @@ static void commandRows(const Options& options, HWND note)
              open.floor, COMMAND_GOAL, 0);
 }
 
+// The undo log reads the editor's text and compares it with its copy on
+// every change: typing may take at most this much longer than a bare EDIT.
+#define TYPING_GOAL 1.2
+
 // The memo at three sizes: 1 KB, 8 KB and 32 KB, the last one short of the
 // most the note keeps so that it can still be saved with one more character.
 static void growthRows(const Options& options, HWND note, const std::string& textPath)
@@ -132,9 +136,9 @@ static void growthRows(const Options& options, HWND note, const std::string& tex
             typedAt = growth.keyLimit - 1;
             growth = growthFigures(note, textPath, typedAt, 0, typingCount);
         }
-        snprintf(label, sizeof(label), "Memo of %d bytes: one typed character at its end and its repaint; "
-                 "baseline: the same in a bare EDIT holding the same text", typedAt);
-        addTimed(label, growth.typing, growth.typingFloor, 0, 0);
+        snprintf(label, sizeof(label), "Memo of %d bytes: one typed character at its end, recorded in the undo "
+                 "log, and its repaint; baseline: the same in a bare EDIT holding the same text", typedAt);
+        addTimed(label, growth.typing, growth.typingFloor, TYPING_GOAL, 0);
     }
 }
 
