@@ -64,15 +64,6 @@ protected:
         }
         NoteTest::SetUp();
     }
-
-    void focusEditorAtEnd()
-    {
-        SetForegroundWindow(note());
-        SetFocus(editor());
-        int end = GetWindowTextLengthA(editor());
-        SendMessageA(editor(), EM_SETSEL, end, end);
-        pumpMessages();
-    }
 };
 
 TEST_F(CodePage932, TypingStopsAtTheLastByteTheFileHolds)

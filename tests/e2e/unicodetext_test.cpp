@@ -116,15 +116,6 @@ protected:
         NoteTest::SetUp();
     }
 
-    void focusEditorAtEnd()
-    {
-        SetForegroundWindow(note());
-        SetFocus(editor());
-        int end = GetWindowTextLengthW(editor());
-        SendMessageW(editor(), EM_SETSEL, end, end);
-        pumpMessages();
-    }
-
     std::vector<std::string> keptOriginals()
     {
         std::vector<std::string> names = filesMatching(pluginFolder, "jotlet-original-*.txt");

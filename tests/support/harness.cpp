@@ -325,6 +325,15 @@ HWND NoteTest::note() const
     return findOwnWindow("Jotlet");
 }
 
+void NoteTest::focusEditorAtEnd()
+{
+    SetForegroundWindow(note());
+    SetFocus(editor());
+    int end = GetWindowTextLengthW(editor());
+    SendMessageW(editor(), EM_SETSEL, end, end);
+    pumpMessages();
+}
+
 HWND NoteTest::editor() const
 {
     HWND window = note();

@@ -84,6 +84,9 @@ protected:
     // Writes a settings file with these "key: value" lines.
     void writeSettings(const std::string& path, const std::vector<std::string>& lines);
     std::string editorText() const;
+    // Brings the note forward and puts the caret at the end of its text, as
+    // a click after the last character would.
+    void focusEditorAtEnd();
     void setKeys(bool alt, bool ctrl, bool leftButton = false);
 
     bool loaded = false;
