@@ -79,20 +79,32 @@ export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="msco
 
 # The wineserver of a prefix works in a folder named after the prefix
 # folder's device and inode ("server-fe00-5121ce"), wherever Wine keeps those
-# folders; the process working there is that prefix's server.
+# folders; the wineserver process working there is that prefix's server.
 serverPid() {
   [ -d "$prefix" ] || return 1
-  local id link
+  local id process name target
   id=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
-  link=$(find /proc -mindepth 2 -maxdepth 2 -name cwd -lname "*/$id" 2>/dev/null | head -n 1)
-  [ -n "$link" ] || return 1
-  link=${link#/proc/}
-  echo "${link%/cwd}"
+  for process in /proc/[0-9]*; do
+    # Only the servers' working folders are read: the name costs no process.
+    read -r name <"$process/comm" 2>/dev/null || continue
+    case $name in wineserver*) ;; *) continue ;; esac
+    target=$(readlink "$process/cwd" 2>/dev/null) || continue
+    case $target in
+      */"$id") echo "${process#/proc/}"; return 0 ;;
+    esac
+  done
+  return 1
 }
 
+# A "none" is asked again twice: an answer of "no note runs" sends the user
+# to start a second one, so a scan that raced a changing process table must
+# not give it.
 if $in_use_only; then
-  serverPid >/dev/null
-  exit
+  for attempt in 1 2 3; do
+    serverPid >/dev/null && exit 0
+    [ $attempt -eq 3 ] || sleep 0.2
+  done
+  exit 1
 fi
 
 xvfb_pid=
