@@ -23,9 +23,9 @@ double bareStartupOnce(const RECT& window, const RECT& editor, bool layered)
     windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     windowClass.lpszClassName = BARE_CLASS;
     RegisterClassA(&windowClass);
-    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), BARE_CLASS, NULL, POPUP_STYLE, window.left, window.top,
-                                 window.right - window.left, window.bottom - window.top, NULL, NULL,
-                                 instance, NULL);
+    HWND popup =
+        CreateWindowExA(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), BARE_CLASS, NULL, POPUP_STYLE, window.left,
+                        window.top, window.right - window.left, window.bottom - window.top, NULL, NULL, instance, NULL);
     CreateWindowExA(0, "EDIT", NULL, EDITOR_STYLE, editor.left, editor.top, editor.right - editor.left,
                     editor.bottom - editor.top, popup, NULL, instance, NULL);
     if (layered)
@@ -65,9 +65,9 @@ HWND createFillWindow(const RECT& window, bool layered)
     RegisterClassA(&windowClass);
     if (!fillBrush)
         fillBrush = CreateSolidBrush(RGB(0x40, 0x80, 0xC0));
-    HWND created = CreateWindowExA(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), FILL_CLASS, NULL, POPUP_STYLE, window.left, window.top,
-                                   window.right - window.left, window.bottom - window.top, NULL, NULL,
-                                   instance, NULL);
+    HWND created =
+        CreateWindowExA(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), FILL_CLASS, NULL, POPUP_STYLE, window.left,
+                        window.top, window.right - window.left, window.bottom - window.top, NULL, NULL, instance, NULL);
     if (layered)
         SetLayeredWindowAttributes(created, 0, 255, LWA_ALPHA);
     ShowWindow(created, SW_SHOWNOACTIVATE);
@@ -112,8 +112,7 @@ double flushedReplace(const char* path, const void* data, DWORD size)
 {
     std::string temporary = std::string(path) + ".new";
     double started = nowMicros();
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              NULL);
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     DWORD written = 0;
@@ -124,13 +123,13 @@ double flushedReplace(const char* path, const void* data, DWORD size)
     return ok && written == size ? took : -1;
 }
 
-static const char* const intKeys[] = {"jotlet.x:", "jotlet.y:", "jotlet.width:", "jotlet.height:",
-                                      "jotlet.edgeSize:", "jotlet.fontHeight:", "jotlet.alpha:",
-                                      "jotlet.styleType:", "jotlet.saveInterval(sec):"};
-static const char* const boolKeys[] = {"jotlet.alwaysontop:", "jotlet.transparency:", "jotlet.snapWindow:",
-                                       "jotlet.pluginToggle:", "jotlet.inSlit:", "jotlet.showBorder:",
-                                       "jotlet.showScroll:", "jotlet.lockPos:", "jotlet.wordWrap:",
-                                       "jotlet.autoHide:", "jotlet.autoSave:"};
+static const char* const intKeys[] = {
+    "jotlet.x:",          "jotlet.y:",     "jotlet.width:",     "jotlet.height:",           "jotlet.edgeSize:",
+    "jotlet.fontHeight:", "jotlet.alpha:", "jotlet.styleType:", "jotlet.saveInterval(sec):"};
+static const char* const boolKeys[] = {
+    "jotlet.alwaysontop:", "jotlet.transparency:", "jotlet.snapWindow:", "jotlet.pluginToggle:",
+    "jotlet.inSlit:",      "jotlet.showBorder:",   "jotlet.showScroll:", "jotlet.lockPos:",
+    "jotlet.wordWrap:",    "jotlet.autoHide:",     "jotlet.autoSave:"};
 static const char* const colorKeys[] = {"jotlet.fontColor:", "jotlet.backColor:"};
 
 double shellSettingsReads(const char* rcPath)

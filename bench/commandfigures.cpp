@@ -48,8 +48,8 @@ static Floor makeFloor(HWND note, RECT* placed)
     OffsetRect(placed, FLOOR_OFFSET, 0);
     Floor floor;
     floor.window = createFillWindow(*placed, true);
-    floor.editor = createBareEditor(floor.window, insetRect(placed->right - placed->left,
-                                                            placed->bottom - placed->top, NOTE_EDGE));
+    floor.editor = createBareEditor(floor.window,
+                                    insetRect(placed->right - placed->left, placed->bottom - placed->top, NOTE_EDGE));
     SendMessageA(floor.editor, WM_SETFONT, SendMessageA(editorOf(note), WM_GETFONT, 0, 0), FALSE);
     pumpMessages();
     return floor;

@@ -37,7 +37,7 @@ std::vector<ImportedModule> importsOf(HMODULE module)
 
 bool isSystemOrShell(const std::string& moduleName)
 {
-    static const char* const allowed[] = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll",
+    static const char* const allowed[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "comdlg32.dll",
                                           "msvcrt.dll",   "advapi32.dll", "shell32.dll", "comctl32.dll",
                                           "ntdll.dll",    "blackbox.exe"};
     for (const char* name : allowed)

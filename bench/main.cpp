@@ -27,8 +27,8 @@
 #define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
 
 struct Options {
-    int runs = 30;       // start-ups
-    int repeats = 2000;  // paints and commands
+    int runs = 30;        // start-ups
+    int repeats = 2000;   // paints and commands
     int fileRepeats = 50; // saves and loads
     int idleSeconds = 10;
 };
@@ -72,10 +72,10 @@ static std::string makeFolder(const std::string& path)
 static void paintRows(const Options& options, HWND note)
 {
     Pair paint = paintFigures(note, options.repeats);
-    addTimed("One paint (InvalidateRect + UpdateWindow); baseline: one FillRect window", paint.note,
-             paint.baseline, 2.0, 0);
-    addTimed("One paint; baseline: one FillRect window, layered and opaque like the note", paint.note,
-             paint.second, 2.0, 0);
+    addTimed("One paint (InvalidateRect + UpdateWindow); baseline: one FillRect window", paint.note, paint.baseline,
+             2.0, 0);
+    addTimed("One paint; baseline: one FillRect window, layered and opaque like the note", paint.note, paint.second,
+             2.0, 0);
     addTimed("Share of a paint: the shell's painter (MakeStyleGradient onto a bitmap)",
              painterFigure(note, options.repeats), paint.baseline, 0, 0);
 }
@@ -119,14 +119,19 @@ static void growthRows(const Options& options, HWND note, const std::string& tex
     for (int size : sizes) {
         GrowthFigures growth = growthFigures(note, textPath, size, options.fileRepeats, typingCount);
         char label[200];
-        snprintf(label, sizeof(label), "Memo of %d bytes: load (reload minus reload of an empty text); "
-                 "baseline: ReadFile + SetWindowTextA into a bare EDIT", size);
+        snprintf(label, sizeof(label),
+                 "Memo of %d bytes: load (reload minus reload of an empty text); "
+                 "baseline: ReadFile + SetWindowTextA into a bare EDIT",
+                 size);
         addTimed(label, growth.load, growth.loadFloor, 0, 0);
-        snprintf(label, sizeof(label), "Memo of %d bytes: save (autosave tick after a change); baseline: "
-                 "GetWindowTextA of a bare EDIT + write, flush, move over", size);
+        snprintf(label, sizeof(label),
+                 "Memo of %d bytes: save (autosave tick after a change); baseline: "
+                 "GetWindowTextA of a bare EDIT + write, flush, move over",
+                 size);
         addTimed(label, growth.save, growth.saveFloor, 0, 0);
         if (!growth.intact)
-            addRow({"Text of " + std::to_string(size) + " bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
+            addRow(
+                {"Text of " + std::to_string(size) + " bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
         int typedAt = size;
         if (size >= growth.keyLimit) {
             // A full editor refuses the key; the figure is taken just short of it.
@@ -136,8 +141,10 @@ static void growthRows(const Options& options, HWND note, const std::string& tex
             typedAt = growth.keyLimit - 1;
             growth = growthFigures(note, textPath, typedAt, 0, typingCount);
         }
-        snprintf(label, sizeof(label), "Memo of %d bytes: one typed character at its end, recorded in the undo "
-                 "log, and its repaint; baseline: the same in a bare EDIT holding the same text", typedAt);
+        snprintf(label, sizeof(label),
+                 "Memo of %d bytes: one typed character at its end, recorded in the undo "
+                 "log, and its repaint; baseline: the same in a bare EDIT holding the same text",
+                 typedAt);
         addTimed(label, growth.typing, growth.typingFloor, TYPING_GOAL, 0);
     }
 }
@@ -158,8 +165,8 @@ static void fileRows(const Options& options, HWND note, const std::string& textP
     share.add(files.reloadFull.median() - files.reloadEmpty.median());
     addTimed("Load's share of it (reload minus reload of an empty text); baseline: CreateFile+ReadFile", share,
              files.plainRead, 0, 0);
-    addTimed("Load's share; baseline: CreateFile+ReadFile+SetWindowTextA into a bare EDIT", share,
-             files.bareEditorLoad, 0, 0);
+    addTimed("Load's share; baseline: CreateFile+ReadFile+SetWindowTextA into a bare EDIT", share, files.bareEditorLoad,
+             0, 0);
     if (!files.textIntact)
         addRow({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
 }
@@ -198,22 +205,26 @@ static void textFormRows(const Options& options, HWND note, const std::string& t
     char label[240];
     for (const Form& form : forms) {
         TextFormFigures figures = textFormFigures(note, textPath, form.text, ascii, options.fileRepeats);
-        snprintf(label, sizeof(label), "Load of a 32 KB %s, %d bytes stored (a tick taking in an outside write); "
-                 "baseline: the ANSI note's ReadFile + SetWindowTextA of the ASCII text", form.name,
-                 figures.storedBytes);
+        snprintf(label, sizeof(label),
+                 "Load of a 32 KB %s, %d bytes stored (a tick taking in an outside write); "
+                 "baseline: the ANSI note's ReadFile + SetWindowTextA of the ASCII text",
+                 form.name, figures.storedBytes);
         addTimed(label, figures.load, figures.ansiLoad, form.goal, 0);
-        snprintf(label, sizeof(label), "Save of a 32 KB %s (autosave tick); baseline: the ANSI note's "
-                 "GetWindowTextA + write, flush, move over of the ASCII text", form.name);
+        snprintf(label, sizeof(label),
+                 "Save of a 32 KB %s (autosave tick); baseline: the ANSI note's "
+                 "GetWindowTextA + write, flush, move over of the ASCII text",
+                 form.name);
         addTimed(label, figures.save, figures.ansiSave, form.goal, 0);
         if (form.goal == 0) {
             addTimed("Load of the mixed text; baseline: ReadFile + UTF-8 to UTF-16 + SetWindowTextW into a bare "
-                     "Unicode EDIT", figures.load, figures.unicodeLoad, 0, 0);
+                     "Unicode EDIT",
+                     figures.load, figures.unicodeLoad, 0, 0);
             addTimed("Save of the mixed text; baseline: GetWindowTextW + UTF-16 to UTF-8 of a bare Unicode EDIT + "
-                     "write, flush, move over", figures.save, figures.unicodeSave, 0, 0);
+                     "write, flush, move over",
+                     figures.save, figures.unicodeSave, 0, 0);
         }
         if (!figures.intact)
-            addRow({std::string("The 32 KB ") + form.name + " kept whole by the editor", "no", "-", "-", "yes",
-                            "no"});
+            addRow({std::string("The 32 KB ") + form.name + " kept whole by the editor", "no", "-", "-", "yes", "no"});
     }
 }
 
@@ -231,24 +242,24 @@ static void idleRows(const Options& options, HWND note)
     snprintf(label, sizeof(label), "Idle %d s, autosave off: WM_TIMER to the note (baseline: a bare window)",
              options.idleSeconds);
     addRow({label, std::to_string(idle.timerMessages), std::to_string(base.timerMessages), "-", "0",
-                    yesNo(idle.timerMessages == 0)});
+            yesNo(idle.timerMessages == 0)});
     snprintf(label, sizeof(label), "Idle %d s: other queued messages to the note and editor", options.idleSeconds);
     addRow({label, std::to_string(idle.otherMessages), std::to_string(base.otherMessages), "-", "-", "-"});
     snprintf(label, sizeof(label), "Idle %d s: CPU time of the thread", options.idleSeconds);
     addRow({label, format("%.1f ms", idle.threadCpu / 1000), format("%.1f ms", base.threadCpu / 1000),
-                    ratioOf(idle.threadCpu, base.threadCpu), "none measurable (<= baseline)",
-                    yesNo(idle.threadCpu <= base.threadCpu)});
+            ratioOf(idle.threadCpu, base.threadCpu), "none measurable (<= baseline)",
+            yesNo(idle.threadCpu <= base.threadCpu)});
     snprintf(label, sizeof(label), "Idle %d s: CPU time of the process", options.idleSeconds);
     addRow({label, format("%.1f ms", idle.processCpu / 1000), format("%.1f ms", base.processCpu / 1000),
-                    ratioOf(idle.processCpu, base.processCpu), "-", "-"});
+            ratioOf(idle.processCpu, base.processCpu), "-", "-"});
 }
 
 static void footprintRows(const std::string& dllPath, HWND note)
 {
     long long size = fileSize(dllPath);
     addRow({"jotlet.dll size", std::to_string(size) + " bytes", "-",
-                    format("%.2f of the goal", (double)size / DLL_SIZE_GOAL), "< 65,536 bytes",
-                    yesNo(size >= 0 && size < DLL_SIZE_GOAL)});
+            format("%.2f of the goal", (double)size / DLL_SIZE_GOAL), "< 65,536 bytes",
+            yesNo(size >= 0 && size < DLL_SIZE_GOAL)});
     std::string names;
     bool allowed = true;
     std::vector<ImportedModule> imports = importsOf(shellPluginModule());
@@ -257,12 +268,12 @@ static void footprintRows(const std::string& dllPath, HWND note)
         allowed = allowed && isSystemOrShell(module.name);
     }
     addRow({"Imported modules (functions)", names, "-", "-", "system libraries and blackbox.exe",
-                    yesNo(allowed && !imports.empty())});
+            yesNo(allowed && !imports.empty())});
     DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     int held = liveNoteObjects(note, editorOf(note));
     std::string how = gdi ? "GetGuiResources: " + std::to_string(gdi) + " in the process; " : "";
     addRow({"GDI objects the note holds (font + brush, read through WM_GETFONT and WM_CTLCOLOREDIT)",
-                    how + std::to_string(held), "-", "-", "2", yesNo(held == 2)});
+            how + std::to_string(held), "-", "-", "2", yesNo(held == 2)});
 }
 
 int main(int argc, char** argv)
@@ -298,15 +309,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    printf("Jotlet benchmark: %d start-ups, %d paints and commands, %d saves and loads, %d s idle\n",
-           options.runs, options.repeats, options.fileRepeats, options.idleSeconds);
+    printf("Jotlet benchmark: %d start-ups, %d paints and commands, %d saves and loads, %d s idle\n", options.runs,
+           options.repeats, options.fileRepeats, options.idleSeconds);
     fflush(stdout);
     std::string rcPath = pluginFolder + "jotlet.rc";
     Pair startup = startupFigures(options.runs, rcPath);
     addTimed("Start-up: beginPlugin to a visible, painted note; baseline: class + popup + EDIT", startup.note,
              startup.baseline, 1.5, 0);
-    addTimed("Start-up; baseline: the same, layered and opaque, + the 23 settings reads through the shell", startup.note,
-             startup.second, 1.5, 0);
+    addTimed("Start-up; baseline: the same, layered and opaque, + the 23 settings reads through the shell",
+             startup.note, startup.second, 1.5, 0);
 
     HWND note = startNote();
     if (!note) {

@@ -43,8 +43,8 @@ ReplayTree lastShownTree()
             indexOf[f[1]] = (int)tree.menus.size();
             tree.menus.push_back({f[1], f[2], {}});
         } else if (f.size() >= 12 && f[0] == "item" && indexOf.count(f[1])) {
-            ReplayItem item = {f[3], f[4], f[5], f[10], f[6] == "1", atoi(f[7].c_str()), atoi(f[8].c_str()),
-                               atoi(f[9].c_str()), -1};
+            ReplayItem item = {
+                f[3], f[4], f[5], f[10], f[6] == "1", atoi(f[7].c_str()), atoi(f[8].c_str()), atoi(f[9].c_str()), -1};
             ReplayMenu& menu = tree.menus[indexOf[f[1]]];
             menu.items.push_back(item);
             if (item.kind == "submenu")

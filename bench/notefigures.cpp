@@ -160,8 +160,7 @@ static int editorLength(HWND note)
     return GetWindowTextLengthA(editorOf(note));
 }
 
-FileFigures fileFigures(HWND note, const std::string& textPath, const std::string& rcPath, int textSize,
-                        int count)
+FileFigures fileFigures(HWND note, const std::string& textPath, const std::string& rcPath, int textSize, int count)
 {
     FileFigures figures;
     figures.textIntact = true;

@@ -43,10 +43,10 @@ std::string benchText(int size);
 
 // The text file figures with a text of textSize bytes (plus its zero).
 struct FileFigures {
-    Samples autosave;       // WM_TIMER 2 to the note: saveText alone
-    Samples saveSettings;   // "@JotletSaveSettings": settings and text
-    Samples reloadFull;     // "@JotletReloadSettings" with the text on disk
-    Samples reloadEmpty;    // the same with an empty text file
+    Samples autosave;     // WM_TIMER 2 to the note: saveText alone
+    Samples saveSettings; // "@JotletSaveSettings": settings and text
+    Samples reloadFull;   // "@JotletReloadSettings" with the text on disk
+    Samples reloadEmpty;  // the same with an empty text file
     Samples plainWrite;
     Samples flushedReplace;
     Samples plainRead;
@@ -54,14 +54,13 @@ struct FileFigures {
     Samples bareEditorLoad; // plainRead + SetWindowTextA into a bare EDIT, same font
     bool textIntact;        // the editor held the whole text after each reload
 };
-FileFigures fileFigures(HWND note, const std::string& textPath, const std::string& rcPath, int textSize,
-                        int count);
+FileFigures fileFigures(HWND note, const std::string& textPath, const std::string& rcPath, int textSize, int count);
 
 struct IdleFigures {
-    int timerMessages;      // WM_TIMER taken from the queue for the watched windows
-    int otherMessages;      // anything else taken from the queue for them
-    double threadCpu;       // microseconds of this thread
-    double processCpu;      // microseconds of the whole process
+    int timerMessages; // WM_TIMER taken from the queue for the watched windows
+    int otherMessages; // anything else taken from the queue for them
+    double threadCpu;  // microseconds of this thread
+    double processCpu; // microseconds of the whole process
 };
 // Pumps messages normally for ms milliseconds and counts what reaches
 // windows (a window and its children).

@@ -28,8 +28,7 @@ static double tick(HWND note)
 
 // One sample of each; which goes first alternates, so that neither always
 // follows the other's flush.
-static void measurePair(HWND note, HWND editor, const char* path, bool noteFirst, Samples* figure,
-                        Samples* baseline)
+static void measurePair(HWND note, HWND editor, const char* path, bool noteFirst, Samples* figure, Samples* baseline)
 {
     if (noteFirst) {
         figure->add(tick(note));

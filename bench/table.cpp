@@ -36,8 +36,12 @@ const char* yesNo(bool met)
 void addTimed(const std::string& figure, const Samples& note, const Samples& baseline, double ratioGoal,
               double microsGoal)
 {
-    Row row = {figure, micros(note.count() ? note.median() : -1), micros(baseline.count() ? baseline.median() : -1),
-               ratioOf(note.median(), baseline.median()), "-", "-"};
+    Row row = {figure,
+               micros(note.count() ? note.median() : -1),
+               micros(baseline.count() ? baseline.median() : -1),
+               ratioOf(note.median(), baseline.median()),
+               "-",
+               "-"};
     if (ratioGoal > 0)
         row.goal = format("<= %.3gx baseline", ratioGoal);
     else if (microsGoal > 0)

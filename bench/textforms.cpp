@@ -48,8 +48,8 @@ static std::string storedFile(const std::string& path)
 static std::string bytesOf(const std::wstring& text, UINT codePage)
 {
     std::string bytes(text.size() * 4 + 1, '\0');
-    int size = WideCharToMultiByte(codePage, 0, text.data(), (int)text.size(), &bytes[0], (int)bytes.size(), NULL,
-                                   NULL);
+    int size =
+        WideCharToMultiByte(codePage, 0, text.data(), (int)text.size(), &bytes[0], (int)bytes.size(), NULL, NULL);
     bytes.resize(size > 0 ? size : 0);
     return bytes;
 }
@@ -61,7 +61,7 @@ struct BareEditor {
     HWND editor;
     bool unicode;
     std::string path;
-    DWORD size;          // the file's bytes, its zero included
+    DWORD size; // the file's bytes, its zero included
     std::string buffer;
     std::wstring wide;
 };
@@ -156,7 +156,7 @@ TextFormFigures textFormFigures(HWND note, const std::string& textPath, const st
         figures.ansiLoad.add(bareLoad(ansi));
         figures.unicodeLoad.add(bareLoad(unicode));
         figures.intact = figures.intact && GetWindowTextLengthA(ansi.editor) == (int)asciiText.size() &&
-                         GetWindowTextLengthW(unicode.editor) == (int)text.size();
+            GetWindowTextLengthW(unicode.editor) == (int)text.size();
         pumpMessages();
     }
     closeBareEditor(ansi);

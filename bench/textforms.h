@@ -12,8 +12,8 @@
 #include "timing.h"
 
 struct TextFormFigures {
-    Samples load;        // a tick that takes in the file another program wrote
-    Samples save;        // the autosave tick (WM_TIMER 2)
+    Samples load; // a tick that takes in the file another program wrote
+    Samples save; // the autosave tick (WM_TIMER 2)
     // A bare ANSI EDIT with the note's font and place, doing what the ANSI
     // note did with the ASCII text: ReadFile + SetWindowTextA, and
     // GetWindowTextA + write, flush, move over.
@@ -24,8 +24,8 @@ struct TextFormFigures {
     // UTF-16 to UTF-8 + write, flush, move over.
     Samples unicodeLoad;
     Samples unicodeSave;
-    int storedBytes;     // the size of jotlet.txt after a save, its zero included
-    bool intact;         // every editor held the whole text after every load
+    int storedBytes; // the size of jotlet.txt after a save, its zero included
+    bool intact;     // every editor held the whole text after every load
 };
 TextFormFigures textFormFigures(HWND note, const std::string& textPath, const std::wstring& text,
                                 const std::wstring& asciiText, int count);

@@ -122,9 +122,8 @@ void checkRow(const char* text, size_t length, const char* command, const NameRo
     checkComparison(command, commandLength, row.name, nameLength);
 
     bool matches = commandMatches(command, row.name, row.match);
-    bool expected = row.match == MATCH_WHOLE
-                        ? referenceEquals(command, commandLength, row.name, nameLength)
-                        : referenceStartsWith(command, commandLength, row.name, nameLength);
+    bool expected = row.match == MATCH_WHOLE ? referenceEquals(command, commandLength, row.name, nameLength)
+                                             : referenceStartsWith(command, commandLength, row.name, nameLength);
     FUZZ_CHECK(matches == expected);
     // The dispatcher asks for a value only after its prefix row matched.
     if (!matches || row.match != MATCH_PREFIX)

@@ -18,14 +18,29 @@
 namespace {
 
 const char* const realKeys[] = {
-    "jotlet.x:",          "jotlet.y:",           "jotlet.width:",
-    "jotlet.height:",     "jotlet.edgeSize:",    "jotlet.fontHeight:",
-    "jotlet.alpha:",      "jotlet.styleType:",   "jotlet.saveInterval(sec):",
-    "jotlet.alwaysontop:", "jotlet.transparency:", "jotlet.snapWindow:",
-    "jotlet.pluginToggle:", "jotlet.inSlit:",      "jotlet.showBorder:",
-    "jotlet.showScroll:", "jotlet.lockPos:",     "jotlet.wordWrap:",
-    "jotlet.autoHide:",   "jotlet.autoSave:",    "jotlet.fontColor:",
-    "jotlet.backColor:",  "jotlet.font:",
+    "jotlet.x:",
+    "jotlet.y:",
+    "jotlet.width:",
+    "jotlet.height:",
+    "jotlet.edgeSize:",
+    "jotlet.fontHeight:",
+    "jotlet.alpha:",
+    "jotlet.styleType:",
+    "jotlet.saveInterval(sec):",
+    "jotlet.alwaysontop:",
+    "jotlet.transparency:",
+    "jotlet.snapWindow:",
+    "jotlet.pluginToggle:",
+    "jotlet.inSlit:",
+    "jotlet.showBorder:",
+    "jotlet.showScroll:",
+    "jotlet.lockPos:",
+    "jotlet.wordWrap:",
+    "jotlet.autoHide:",
+    "jotlet.autoSave:",
+    "jotlet.fontColor:",
+    "jotlet.backColor:",
+    "jotlet.font:",
 };
 const size_t REAL_KEY_COUNT = sizeof(realKeys) / sizeof(realKeys[0]);
 static_assert(REAL_KEY_COUNT == 23, "the settings file has 23 keys");
@@ -115,8 +130,7 @@ bool referenceParseBool(const std::string& text, bool* result)
 
 // Formats into buffers of every size up to the form's own: exactly the ones
 // with room for the form and its zero succeed, and none is overrun.
-template <typename Value>
-void checkFormat(bool (*format)(Value, char*, size_t), Value value, const char* expected)
+template <typename Value> void checkFormat(bool (*format)(Value, char*, size_t), Value value, const char* expected)
 {
     size_t needed = strlen(expected) + 1;
     FUZZ_CHECK(needed <= RC_FORMAT_SIZE);
@@ -303,8 +317,8 @@ void lineAround(const std::string& text, size_t at, size_t* start, size_t* conte
 // replaced line is the only change (or the new line is appended after every
 // old byte), and the real keys read what they read before unless the write
 // touched their line. beforeKeys holds what the real keys read in before.
-void checkWritten(const std::string& before, const Found* beforeKeys, const std::string& after,
-                  const char* key, const char* value)
+void checkWritten(const std::string& before, const Found* beforeKeys, const std::string& after, const char* key,
+                  const char* value)
 {
     std::string line = writtenLine(key, value);
     Found written = lookup(after.data(), after.size(), key);
@@ -322,8 +336,7 @@ void checkWritten(const std::string& before, const Found* beforeKeys, const std:
         bool endsInCrLf = added.size() >= 2 && added.compare(added.size() - 2, 2, "\r\n") == 0;
         // New lines end as the file's first line does; CR LF when it has none.
         size_t firstNewline = before.find('\n');
-        bool lfFile = firstNewline != std::string::npos &&
-                      (firstNewline == 0 || before[firstNewline - 1] != '\r');
+        bool lfFile = firstNewline != std::string::npos && (firstNewline == 0 || before[firstNewline - 1] != '\r');
         FUZZ_CHECK(endsInCrLf == !lfFile);
         size_t endingLength = endsInCrLf ? 2 : 1;
         FUZZ_CHECK(added.size() >= line.size() + endingLength);
@@ -356,8 +369,7 @@ void checkWritten(const std::string& before, const Found* beforeKeys, const std:
 
 // One rcSetValue into a buffer of exactly `capacity` bytes. Returns whether
 // it wrote.
-bool checkSet(const std::string& file, const Found* fileKeys, size_t capacity, const char* key,
-              const char* value)
+bool checkSet(const std::string& file, const Found* fileKeys, size_t capacity, const char* key, const char* value)
 {
     char* buffer = exactBuffer(file.data(), file.size(), capacity);
     size_t length = file.size();

@@ -66,8 +66,7 @@ static void removeRegistrations(HWND window, UINT message)
 {
     int kept = 0;
     for (int i = 0; i < registrationCount; i++) {
-        bool match = registrations[i].window == window &&
-                     (message == 0 || registrations[i].message == message);
+        bool match = registrations[i].window == window && (message == 0 || registrations[i].message == message);
         if (!match) {
             registrations[kept++] = registrations[i];
         }
@@ -233,8 +232,8 @@ HWND shellInit(HINSTANCE instance)
     shellInstance = instance;
     // A hidden top-level window rather than a message-only one, so that
     // FindWindowA of a second instance can find it.
-    shellWindow = CreateWindowExA(WS_EX_TOOLWINDOW, SHELL_WINDOW_CLASS, "BBStandin", WS_POPUP, 0, 0,
-                                  0, 0, NULL, NULL, instance, NULL);
+    shellWindow = CreateWindowExA(WS_EX_TOOLWINDOW, SHELL_WINDOW_CLASS, "BBStandin", WS_POPUP, 0, 0, 0, 0, NULL, NULL,
+                                  instance, NULL);
     return shellWindow;
 }
 

@@ -76,8 +76,8 @@ bool FileExists(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool BBExecute(HWND owner, const char* verb, const char* file, const char* arguments,
-               const char* folder, int showCommand, bool suppressErrors)
+bool BBExecute(HWND owner, const char* verb, const char* file, const char* arguments, const char* folder,
+               int showCommand, bool suppressErrors)
 {
     shellLog("BBExecute %s", file ? file : "(null)");
     if (!file || !file[0]) {

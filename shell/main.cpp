@@ -85,8 +85,8 @@ static ArgumentResult nextArgument(const char** cursor, char* out, size_t outSiz
 }
 
 // Reads the value that follows an option into out; false with a message on error.
-static bool optionValue(const char** cursor, const char* option, char* out, size_t outSize,
-                        char* error, size_t errorSize)
+static bool optionValue(const char** cursor, const char* option, char* out, size_t outSize, char* error,
+                        size_t errorSize)
 {
     ArgumentResult result = nextArgument(cursor, out, outSize);
     if (result == ARGUMENT_END) {
@@ -94,8 +94,7 @@ static bool optionValue(const char** cursor, const char* option, char* out, size
         return false;
     }
     if (result == ARGUMENT_TOO_LONG) {
-        snprintf(error, errorSize, "the value of %s is longer than %u characters", option,
-                 (unsigned)(outSize - 1));
+        snprintf(error, errorSize, "the value of %s is longer than %u characters", option, (unsigned)(outSize - 1));
         return false;
     }
     return true;
@@ -114,21 +113,18 @@ static bool parseOptions(const char* commandLine, Options* options, char* error,
             break;
         }
         if (result == ARGUMENT_TOO_LONG) {
-            snprintf(error, errorSize, "an argument is longer than %u characters",
-                     (unsigned)(sizeof(argument) - 1));
+            snprintf(error, errorSize, "an argument is longer than %u characters", (unsigned)(sizeof(argument) - 1));
             return false;
         }
         bool ok = true;
         if (_stricmp(argument, "-plugin") == 0) {
-            ok = optionValue(&cursor, "-plugin", options->pluginPath, sizeof(options->pluginPath),
-                             error, errorSize);
+            ok = optionValue(&cursor, "-plugin", options->pluginPath, sizeof(options->pluginPath), error, errorSize);
         } else if (_stricmp(argument, "-home") == 0) {
-            ok = optionValue(&cursor, "-home", options->homeFolder, sizeof(options->homeFolder),
-                             error, errorSize);
+            ok = optionValue(&cursor, "-home", options->homeFolder, sizeof(options->homeFolder), error, errorSize);
         } else if (_stricmp(argument, "-broadcast") == 0) {
             options->broadcast = true;
-            ok = optionValue(&cursor, "-broadcast", options->broadcastText,
-                             sizeof(options->broadcastText), error, errorSize);
+            ok = optionValue(&cursor, "-broadcast", options->broadcastText, sizeof(options->broadcastText), error,
+                             errorSize);
         } else if (_stricmp(argument, "-slit") == 0) {
             options->slit = true;
         } else if (_stricmp(argument, "-quit") == 0) {
@@ -254,8 +250,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     Options options;
     char error[MESSAGE_SIZE];
     if (!parseOptions(GetCommandLineA(), &options, error, sizeof(error))) {
-        reportError("%s (usage: blackbox.exe [-plugin PATH] [-slit] [-home FOLDER] | -broadcast TEXT | -quit)",
-                    error);
+        reportError("%s (usage: blackbox.exe [-plugin PATH] [-slit] [-home FOLDER] | -broadcast TEXT | -quit)", error);
         return EXIT_USAGE;
     }
     if (options.broadcast) {

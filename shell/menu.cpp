@@ -74,8 +74,7 @@ MenuItem* MakeMenuItem(Menu* menu, const char* title, const char* command, bool 
     return item;
 }
 
-MenuItem* MakeMenuItemInt(Menu* menu, const char* title, const char* command, int value,
-                          int minimum, int maximum)
+MenuItem* MakeMenuItemInt(Menu* menu, const char* title, const char* command, int value, int minimum, int maximum)
 {
     MenuItem* item = addItem(menu, MENU_ITEM_INT, title, "MakeMenuItemInt");
     if (item) {

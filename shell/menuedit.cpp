@@ -56,8 +56,7 @@ static void placeBox()
     RECT client;
     GetClientRect(open->window, &client);
     RECT value = menuValueRect(open->page, edit.item, client.right);
-    MoveWindow(edit.box, value.left, value.top + 1, value.right - value.left,
-               value.bottom - value.top - 2, TRUE);
+    MoveWindow(edit.box, value.left, value.top + 1, value.right - value.left, value.bottom - value.top - 2, TRUE);
 }
 
 static void commitEdit()
@@ -151,14 +150,13 @@ bool menuBeginEdit(int level, int item)
     } else {
         menuCopyText(initial, sizeof(initial), entry->text);
     }
-    HWND box = CreateWindowExA(0, "EDIT", initial, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 0,
-                               0, open->window, (HMENU)MENU_EDIT_ID, GetModuleHandleA(NULL), NULL);
+    HWND box = CreateWindowExA(0, "EDIT", initial, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 0, 0, open->window,
+                               (HMENU)MENU_EDIT_ID, GetModuleHandleA(NULL), NULL);
     if (!box) {
         return false;
     }
     SendMessageA(box, WM_SETFONT, (WPARAM)menuFont(), FALSE);
-    SendMessageA(box, EM_LIMITTEXT, entry->kind == MENU_ITEM_INT ? MENU_INT_DIGITS : MENU_TEXT_SIZE - 1,
-                 0);
+    SendMessageA(box, EM_LIMITTEXT, entry->kind == MENU_ITEM_INT ? MENU_INT_DIGITS : MENU_TEXT_SIZE - 1, 0);
     editClassProc = (WNDPROC)SetWindowLongPtrA(box, GWLP_WNDPROC, (LONG_PTR)editBoxProc);
     edit.box = box;
     edit.level = level;

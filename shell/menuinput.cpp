@@ -191,8 +191,7 @@ LRESULT menuOnKey(WPARAM key)
         moveHot(level, 1);
         return 0;
     case VK_RIGHT:
-        if (menuSelectable(open->page, open->hotItem) &&
-            open->page->items[open->hotItem].kind == MENU_ITEM_SUBMENU) {
+        if (menuSelectable(open->page, open->hotItem) && open->page->items[open->hotItem].kind == MENU_ITEM_SUBMENU) {
             menuOpenSubmenu(level, open->hotItem, true);
         }
         return 0;

@@ -148,8 +148,7 @@ int menuStepValue(const MenuItem* item, const char* current, int steps)
 int menuAppendSnapshot(const Menu* menu, char* out, int size, int used)
 {
     char line[MENU_ID_SIZE * 2 + MENU_TITLE_SIZE + MENU_COMMAND_SIZE + MENU_TEXT_SIZE + 96];
-    int length = snprintf(line, sizeof(line), "menu\t%s\t%s\t%d\n", menu->id, menu->title,
-                          menu->itemCount);
+    int length = snprintf(line, sizeof(line), "menu\t%s\t%s\t%d\n", menu->id, menu->title, menu->itemCount);
     if (length < 0 || length >= (int)sizeof(line) || used + length >= size) {
         return -1;
     }
@@ -157,10 +156,9 @@ int menuAppendSnapshot(const Menu* menu, char* out, int size, int used)
     int total = used + length;
     for (int i = 0; i < menu->itemCount; i++) {
         const MenuItem* item = &menu->items[i];
-        length = snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n",
-                          menu->id, i, menuKindName(item->kind), item->title, item->command,
-                          item->checked ? 1 : 0, item->value, item->minimum, item->maximum,
-                          item->text, item->submenu ? item->submenu->id : "");
+        length = snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n", menu->id, i,
+                          menuKindName(item->kind), item->title, item->command, item->checked ? 1 : 0, item->value,
+                          item->minimum, item->maximum, item->text, item->submenu ? item->submenu->id : "");
         if (length < 0 || length >= (int)sizeof(line) || total + length >= size) {
             out[used] = '\0';
             return -1;

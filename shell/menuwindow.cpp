@@ -120,9 +120,8 @@ static bool openLevel(const Menu* page)
     if (levelCount == MENU_MAX_LEVELS || !registerMenuClass()) {
         return false;
     }
-    HWND window = CreateWindowExA(MENU_WINDOW_EXSTYLE, MENU_WINDOW_CLASS, page->title,
-                                  MENU_WINDOW_STYLE, 0, 0, 0, 0, NULL, NULL,
-                                  GetModuleHandleA(NULL), NULL);
+    HWND window = CreateWindowExA(MENU_WINDOW_EXSTYLE, MENU_WINDOW_CLASS, page->title, MENU_WINDOW_STYLE, 0, 0, 0, 0,
+                                  NULL, NULL, GetModuleHandleA(NULL), NULL);
     if (!window) {
         return false;
     }

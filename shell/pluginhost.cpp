@@ -13,8 +13,7 @@ static BeginSlitPluginEntry beginSlitPluginEntry;
 static EndPluginEntry endPluginEntry;
 
 // GetProcAddress gives a generic function pointer; each entry is cast once here.
-template <typename Entry>
-static Entry findEntry(const char* name)
+template <typename Entry> static Entry findEntry(const char* name)
 {
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(pluginModule, name)));
 }

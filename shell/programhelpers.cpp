@@ -77,8 +77,7 @@ int sendBroadcast(const char* text)
     data.cbData = (DWORD)(strlen(text) + 1);
     data.lpData = (void*)text;
     DWORD_PTR answer = SHELL_ANSWER_REFUSED;
-    if (!SendMessageTimeoutA(shell, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, BROADCAST_WAIT_MS,
-                             &answer)) {
+    if (!SendMessageTimeoutA(shell, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, BROADCAST_WAIT_MS, &answer)) {
         reportError("the running shell did not answer within %d s", BROADCAST_WAIT_MS / 1000);
         return EXIT_NO_ANSWER;
     }

@@ -18,12 +18,12 @@ struct RcNamedColor {
 };
 
 static const RcNamedColor namedColors[] = {
-    {"black", 0x00, 0x00, 0x00},  {"white", 0xFF, 0xFF, 0xFF},  {"red", 0xFF, 0x00, 0x00},
-    {"green", 0x00, 0x80, 0x00},  {"blue", 0x00, 0x00, 0xFF},   {"yellow", 0xFF, 0xFF, 0x00},
-    {"cyan", 0x00, 0xFF, 0xFF},   {"magenta", 0xFF, 0x00, 0xFF}, {"gray", 0x80, 0x80, 0x80},
-    {"grey", 0x80, 0x80, 0x80},   {"silver", 0xC0, 0xC0, 0xC0}, {"maroon", 0x80, 0x00, 0x00},
-    {"navy", 0x00, 0x00, 0x80},   {"olive", 0x80, 0x80, 0x00},  {"purple", 0x80, 0x00, 0x80},
-    {"teal", 0x00, 0x80, 0x80},   {"orange", 0xFF, 0xA5, 0x00},
+    {"black", 0x00, 0x00, 0x00}, {"white", 0xFF, 0xFF, 0xFF},   {"red", 0xFF, 0x00, 0x00},
+    {"green", 0x00, 0x80, 0x00}, {"blue", 0x00, 0x00, 0xFF},    {"yellow", 0xFF, 0xFF, 0x00},
+    {"cyan", 0x00, 0xFF, 0xFF},  {"magenta", 0xFF, 0x00, 0xFF}, {"gray", 0x80, 0x80, 0x80},
+    {"grey", 0x80, 0x80, 0x80},  {"silver", 0xC0, 0xC0, 0xC0},  {"maroon", 0x80, 0x00, 0x00},
+    {"navy", 0x00, 0x00, 0x80},  {"olive", 0x80, 0x80, 0x00},   {"purple", 0x80, 0x00, 0x80},
+    {"teal", 0x00, 0x80, 0x80},  {"orange", 0xFF, 0xA5, 0x00},
 };
 
 static bool isSpaceOrTab(char c)
@@ -98,8 +98,7 @@ static size_t firstLineStart(const char* text, size_t length)
 
 // Matches key at the start of the line [pos, lineEnd) and gives the offset
 // just after the key's colon.
-static bool matchKey(const char* text, size_t pos, size_t lineEnd, const char* key,
-                     size_t keyLength, size_t* afterKey)
+static bool matchKey(const char* text, size_t pos, size_t lineEnd, const char* key, size_t keyLength, size_t* afterKey)
 {
     while (pos < lineEnd && isSpaceOrTab(text[pos])) {
         pos++;
@@ -196,8 +195,7 @@ static bool copyBounded(char* out, size_t outSize, const char* from, size_t from
     return count == fromLength;
 }
 
-bool rcFindValue(const char* text, size_t length, const char* key, size_t* valueStart,
-                 size_t* valueLength)
+bool rcFindValue(const char* text, size_t length, const char* key, size_t* valueStart, size_t* valueLength)
 {
     RcLine line;
     if (!findLine(text, length, key, &line)) {
@@ -227,8 +225,7 @@ bool rcGetValue(const char* text, size_t length, const char* key, char* value, s
 
 // Writes "key value" (a colon added to a key without one) to out, which has
 // room for exactly the length that rcSetValue computed.
-static void putLine(char* out, const char* key, size_t keyLength, bool addColon, const char* value,
-                    size_t valueLength)
+static void putLine(char* out, const char* key, size_t keyLength, bool addColon, const char* value, size_t valueLength)
 {
     memcpy(out, key, keyLength);
     out += keyLength;
@@ -457,8 +454,7 @@ int rcReadInt(const char* text, size_t length, const char* key, int defaultValue
 {
     size_t start = 0, valueLength = 0;
     int value = defaultValue;
-    if (rcFindValue(text, length, key, &start, &valueLength) &&
-        rcParseInt(text + start, valueLength, &value)) {
+    if (rcFindValue(text, length, key, &start, &valueLength) && rcParseInt(text + start, valueLength, &value)) {
         return value;
     }
     return defaultValue;
@@ -468,8 +464,7 @@ bool rcReadBool(const char* text, size_t length, const char* key, bool defaultVa
 {
     size_t start = 0, valueLength = 0;
     bool value = defaultValue;
-    if (rcFindValue(text, length, key, &start, &valueLength) &&
-        rcParseBool(text + start, valueLength, &value)) {
+    if (rcFindValue(text, length, key, &start, &valueLength) && rcParseBool(text + start, valueLength, &value)) {
         return value;
     }
     return defaultValue;
@@ -479,8 +474,7 @@ RcColor rcReadColor(const char* text, size_t length, const char* key, const char
 {
     size_t start = 0, valueLength = 0;
     RcColor value = 0;
-    if (rcFindValue(text, length, key, &start, &valueLength) &&
-        rcParseColor(text + start, valueLength, &value)) {
+    if (rcFindValue(text, length, key, &start, &valueLength) && rcParseColor(text + start, valueLength, &value)) {
         return value;
     }
     if (defaultColor) {
@@ -499,8 +493,7 @@ RcColor rcReadColor(const char* text, size_t length, const char* key, const char
     return 0;
 }
 
-void rcReadString(const char* text, size_t length, const char* key, const char* defaultText,
-                  char* out, size_t outSize)
+void rcReadString(const char* text, size_t length, const char* key, const char* defaultText, char* out, size_t outSize)
 {
     size_t start = 0, valueLength = 0;
     if (rcFindValue(text, length, key, &start, &valueLength)) {
@@ -526,6 +519,5 @@ bool rcWriteBool(char* text, size_t* length, size_t capacity, const char* key, b
 bool rcWriteColor(char* text, size_t* length, size_t capacity, const char* key, RcColor value)
 {
     char form[RC_FORMAT_SIZE];
-    return rcFormatColor(value, form, sizeof(form)) &&
-           rcSetValue(text, length, capacity, key, form);
+    return rcFormatColor(value, form, sizeof(form)) && rcSetValue(text, length, capacity, key, form);
 }

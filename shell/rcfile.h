@@ -41,8 +41,7 @@ inline RcColor rcRgb(unsigned red, unsigned green, unsigned blue)
 
 // Finds the first line whose key matches and gives the place of its trimmed
 // value inside text. False when no line matches or key is null or empty.
-bool rcFindValue(const char* text, size_t length, const char* key, size_t* valueStart,
-                 size_t* valueLength);
+bool rcFindValue(const char* text, size_t length, const char* key, size_t* valueStart, size_t* valueLength);
 
 // Copies the trimmed value of key into value, zero-terminated; a value longer
 // than valueSize - 1 bytes is cut there. False (value left empty) when the
@@ -88,8 +87,7 @@ bool rcReadBool(const char* text, size_t length, const char* key, bool defaultVa
 RcColor rcReadColor(const char* text, size_t length, const char* key, const char* defaultColor);
 // Copies the value, or the default (a null default reads as empty), into out,
 // cut at outSize - 1 bytes.
-void rcReadString(const char* text, size_t length, const char* key, const char* defaultText,
-                  char* out, size_t outSize);
+void rcReadString(const char* text, size_t length, const char* key, const char* defaultText, char* out, size_t outSize);
 
 // Formatting and rcSetValue in one; same results as rcSetValue.
 bool rcWriteInt(char* text, size_t* length, size_t capacity, const char* key, int value);

@@ -21,8 +21,8 @@ static FileLoad loadFile(const char* path, size_t* length)
     if (!path || !path[0]) {
         return LOAD_FAILED;
     }
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? LOAD_MISSING : LOAD_FAILED;
@@ -126,8 +126,7 @@ static void removeStaleTemporaries(const char* path)
     }
     do {
         DWORD owner = 0;
-        if (!temporaryOwner(found.cFileName, name, &owner) ||
-            (owner != GetCurrentProcessId() && processRuns(owner))) {
+        if (!temporaryOwner(found.cFileName, name, &owner) || (owner != GetCurrentProcessId() && processRuns(owner))) {
             continue;
         }
         char stale[MAX_PATH + 32];
@@ -151,20 +150,17 @@ static bool replaceFile(const char* path, const char* text, size_t length)
     }
     removeStaleTemporaries(path);
     char temporary[MAX_PATH + 32];
-    int needed = snprintf(temporary, sizeof(temporary), "%s.%lu.tmp", path,
-                          (unsigned long)GetCurrentProcessId());
+    int needed = snprintf(temporary, sizeof(temporary), "%s.%lu.tmp", path, (unsigned long)GetCurrentProcessId());
     if (needed < 0 || (size_t)needed >= sizeof(temporary)) {
         return false;
     }
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
     bool written = writeAll(file, text, length) && FlushFileBuffers(file);
     CloseHandle(file);
-    if (written &&
-        MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (written && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     DeleteFileA(temporary);
@@ -178,8 +174,7 @@ static void writeValue(const char* path, const char* key, const char* value)
     // A file that could not be read whole is left alone rather than replaced
     // by what little was read of it.
     bool ok = (load == LOAD_READ || load == LOAD_MISSING) &&
-              rcSetValue(fileText, &length, RC_MAX_FILE_SIZE, key, value) &&
-              replaceFile(path, fileText, length);
+        rcSetValue(fileText, &length, RC_MAX_FILE_SIZE, key, value) && replaceFile(path, fileText, length);
     if (!ok) {
         shellLog("WriteFailed %s", key ? key : "(null)");
     }

@@ -11,27 +11,33 @@ static HWND held[SLIT_MAX_WINDOWS];
 static int heldCount;
 
 // Slate blue, unlike any of the six style items.
-static const ShellStyle slitLook = {STYLE_FILL_VERTICAL, RGB(70, 80, 100), RGB(35, 40, 52),
-                                    RGB(150, 165, 190), 1, {}};
+static const ShellStyle slitLook = {STYLE_FILL_VERTICAL, RGB(70, 80, 100), RGB(35, 40, 52), RGB(150, 165, 190), 1, {}};
 
-static int findHeld(HWND window) {
+static int findHeld(HWND window)
+{
     for (int i = 0; i < heldCount; ++i)
-        if (held[i] == window) return i;
+        if (held[i] == window)
+            return i;
     return -1;
 }
 
-static void dropHeld(int index) {
-    for (int i = index + 1; i < heldCount; ++i) held[i - 1] = held[i];
+static void dropHeld(int index)
+{
+    for (int i = index + 1; i < heldCount; ++i)
+        held[i - 1] = held[i];
     --heldCount;
 }
 
 // A plugin may destroy its window without telling the slit first.
-static void forgetDestroyed() {
+static void forgetDestroyed()
+{
     for (int i = heldCount - 1; i >= 0; --i)
-        if (!IsWindow(held[i])) dropHeld(i);
+        if (!IsWindow(held[i]))
+            dropHeld(i);
 }
 
-static SIZE windowSize(HWND window) {
+static SIZE windowSize(HWND window)
+{
     RECT r = {0, 0, 0, 0};
     GetWindowRect(window, &r);
     SIZE size = {r.right - r.left, r.bottom - r.top};
@@ -40,16 +46,19 @@ static SIZE windowSize(HWND window) {
 
 // Stacks the held windows top-down, each centred in the column, and fits the
 // slit around them, keeping it against the primary monitor's right edge.
-static void layoutSlit() {
+static void layoutSlit()
+{
     forgetDestroyed();
     int inner = SLIT_EMPTY_SIZE;
     int height = SLIT_MARGIN;
     for (int i = 0; i < heldCount; ++i) {
         SIZE size = windowSize(held[i]);
-        if (i == 0 || size.cx > inner) inner = size.cx;
+        if (i == 0 || size.cx > inner)
+            inner = size.cx;
         height += size.cy + SLIT_MARGIN;
     }
-    if (heldCount == 0) height += SLIT_EMPTY_SIZE + SLIT_MARGIN;
+    if (heldCount == 0)
+        height += SLIT_EMPTY_SIZE + SLIT_MARGIN;
     int width = inner + 2 * SLIT_MARGIN;
     int top = SLIT_MARGIN;
     for (int i = 0; i < heldCount; ++i) {
@@ -65,14 +74,17 @@ static void layoutSlit() {
     InvalidateRect(slitWnd, NULL, TRUE);
 }
 
-static bool acceptable(HWND window) {
+static bool acceptable(HWND window)
+{
     return window && IsWindow(window) && window != slitWnd && !IsChild(window, slitWnd);
 }
 
 // The held list changes before the window calls: SetParent and SetWindowPos
 // deliver messages to the plugin, which may send the slit SLIT_MSG_UPDATE.
-static void takeIn(HWND window) {
-    if (!acceptable(window) || findHeld(window) >= 0 || heldCount >= SLIT_MAX_WINDOWS) return;
+static void takeIn(HWND window)
+{
+    if (!acceptable(window) || findHeld(window) >= 0 || heldCount >= SLIT_MAX_WINDOWS)
+        return;
     held[heldCount++] = window;
     LONG style = GetWindowLongA(window, GWL_STYLE);
     SetWindowLongA(window, GWL_STYLE, (style & ~WS_POPUP) | WS_CHILD);
@@ -80,7 +92,8 @@ static void takeIn(HWND window) {
     layoutSlit();
 }
 
-static void giveBack(HWND window) {
+static void giveBack(HWND window)
+{
     RECT onScreen;
     GetWindowRect(window, &onScreen);
     SetParent(window, NULL);
@@ -91,15 +104,19 @@ static void giveBack(HWND window) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-static void letGo(HWND window) {
+static void letGo(HWND window)
+{
     int index = window ? findHeld(window) : -1;
-    if (index < 0) return;
+    if (index < 0)
+        return;
     dropHeld(index);
-    if (IsWindow(window)) giveBack(window);
+    if (IsWindow(window))
+        giveBack(window);
     layoutSlit();
 }
 
-static void paintSlit(HWND window) {
+static void paintSlit(HWND window)
+{
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT r;
@@ -108,7 +125,8 @@ static void paintSlit(HWND window) {
     EndPaint(window, &ps);
 }
 
-static LRESULT CALLBACK slitWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT CALLBACK slitWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case SLIT_MSG_ADD:
         shellLog("SLIT_MSG_ADD %lu 0x%lX", (unsigned long)wParam, (unsigned long)lParam);
@@ -131,10 +149,12 @@ static LRESULT CALLBACK slitWndProc(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-static bool registerSlitClass(HINSTANCE instance) {
+static bool registerSlitClass(HINSTANCE instance)
+{
     WNDCLASSEXA wc;
     wc.cbSize = sizeof(wc);
-    if (GetClassInfoExA(instance, SLIT_CLASS, &wc)) return true;
+    if (GetClassInfoExA(instance, SLIT_CLASS, &wc))
+        return true;
     ZeroMemory(&wc, sizeof(wc));
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = slitWndProc;
@@ -144,40 +164,50 @@ static bool registerSlitClass(HINSTANCE instance) {
     return RegisterClassExA(&wc) != 0;
 }
 
-HWND shellCreateSlit() {
-    if (slitWnd) return slitWnd;
+HWND shellCreateSlit()
+{
+    if (slitWnd)
+        return slitWnd;
     HINSTANCE instance = GetModuleHandleA(NULL);
-    if (!registerSlitClass(instance)) return NULL;
-    slitWnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SLIT_CLASS, "Slit",
-                              WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0, 0, NULL, NULL, instance, NULL);
-    if (!slitWnd) return NULL;
+    if (!registerSlitClass(instance))
+        return NULL;
+    slitWnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SLIT_CLASS, "Slit", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 0,
+                              0, NULL, NULL, instance, NULL);
+    if (!slitWnd)
+        return NULL;
     heldCount = 0;
     layoutSlit();
     ShowWindow(slitWnd, SW_SHOWNOACTIVATE);
     return slitWnd;
 }
 
-HWND shellSlitWnd() {
+HWND shellSlitWnd()
+{
     return slitWnd;
 }
 
 // Children die with their parent; the plugins' windows must outlive the slit.
-void shellDestroySlit() {
-    if (!slitWnd) return;
+void shellDestroySlit()
+{
+    if (!slitWnd)
+        return;
     while (heldCount > 0) {
         HWND window = held[--heldCount];
-        if (IsWindow(window)) giveBack(window);
+        if (IsWindow(window))
+            giveBack(window);
     }
     DestroyWindow(slitWnd);
     slitWnd = NULL;
 }
 
-int shellSlitCount() {
+int shellSlitCount()
+{
     forgetDestroyed();
     return heldCount;
 }
 
-HWND shellSlitWindow(int index) {
+HWND shellSlitWindow(int index)
+{
     forgetDestroyed();
     return index >= 0 && index < heldCount ? held[index] : NULL;
 }

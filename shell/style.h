@@ -19,11 +19,11 @@
 // hand the copy back, so the record is exactly that long and every field is
 // checked again when it comes back.
 struct ShellStyle {
-    int fill;            // STYLE_FILL_*; anything else paints flat
-    COLORREF colorFrom;  // the flat colour, or where the gradient starts
-    COLORREF colorTo;    // where the gradient ends; equals colorFrom for flat items
+    int fill;           // STYLE_FILL_*; anything else paints flat
+    COLORREF colorFrom; // the flat colour, or where the gradient starts
+    COLORREF colorTo;   // where the gradient ends; equals colorFrom for flat items
     COLORREF borderColor;
-    int borderWidth;     // pixels; clamped to 0..STYLE_BORDER_MAX when painting
+    int borderWidth; // pixels; clamped to 0..STYLE_BORDER_MAX when painting
     unsigned char reserved[STYLE_ITEM_SIZE - 5 * sizeof(int)];
 };
 static_assert(sizeof(ShellStyle) == STYLE_ITEM_SIZE, "a style item is what plugins copy");

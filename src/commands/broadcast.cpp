@@ -23,33 +23,114 @@ struct CommandRow {
 };
 
 // One line per command: adapt each effect to the row's arguments.
-static void runAbout(const CommandArgs&) { showAbout(); }
-static void runStyleType(const CommandArgs& a) { setStyleType(a.number); }
-static void runWidthSize(const CommandArgs& a) { setNoteWidth(a.number, a.wParam, a.lParam); }
-static void runHeightSize(const CommandArgs& a) { setNoteHeight(a.number, a.wParam, a.lParam); }
-static void runEdgeSize(const CommandArgs& a) { setEdgeSize(a.number, a.wParam, a.lParam); }
-static void runFontSize(const CommandArgs& a) { setFontSize(a.number); }
-static void runFontFace(const CommandArgs& a) { setFontFace(a.text); }
-static void runSaveInterval(const CommandArgs& a) { setSaveInterval(a.number); }
-static void runPluginToggle(const CommandArgs&) { togglePluginToggle(); }
-static void runOnTop(const CommandArgs&) { toggleOnTop(); }
-static void runInSlit(const CommandArgs&) { toggleInSlit(); }
-static void runTransparent(const CommandArgs&) { toggleTransparency(); }
-static void runAlphaValue(const CommandArgs& a) { setAlphaValue(a.number); }
-static void runSnapToEdge(const CommandArgs&) { toggleSnapToEdge(); }
-static void runShowBorder(const CommandArgs&) { toggleShowBorder(); }
-static void runShowScroll(const CommandArgs&) { toggleShowScroll(); }
-static void runLockPosition(const CommandArgs&) { toggleLockPosition(); }
-static void runWordWrap(const CommandArgs&) { toggleWordWrap(); }
-static void runAutoHide(const CommandArgs&) { toggleAutoHide(); }
-static void runAutoSave(const CommandArgs&) { toggleAutoSave(); }
-static void runFontColor(const CommandArgs&) { chooseFontColor(); }
-static void runBackColor(const CommandArgs&) { chooseBackColor(); }
-static void runSetFont(const CommandArgs&) { chooseFont(); }
-static void runEditRC(const CommandArgs&) { editSettingsFile(); }
-static void runReloadSettings(const CommandArgs&) { reloadSettings(); }
-static void runSaveSettings(const CommandArgs&) { saveSettings(); }
-static void runSetFocus(const CommandArgs&) { focusNote(); }
+static void runAbout(const CommandArgs&)
+{
+    showAbout();
+}
+static void runStyleType(const CommandArgs& a)
+{
+    setStyleType(a.number);
+}
+static void runWidthSize(const CommandArgs& a)
+{
+    setNoteWidth(a.number, a.wParam, a.lParam);
+}
+static void runHeightSize(const CommandArgs& a)
+{
+    setNoteHeight(a.number, a.wParam, a.lParam);
+}
+static void runEdgeSize(const CommandArgs& a)
+{
+    setEdgeSize(a.number, a.wParam, a.lParam);
+}
+static void runFontSize(const CommandArgs& a)
+{
+    setFontSize(a.number);
+}
+static void runFontFace(const CommandArgs& a)
+{
+    setFontFace(a.text);
+}
+static void runSaveInterval(const CommandArgs& a)
+{
+    setSaveInterval(a.number);
+}
+static void runPluginToggle(const CommandArgs&)
+{
+    togglePluginToggle();
+}
+static void runOnTop(const CommandArgs&)
+{
+    toggleOnTop();
+}
+static void runInSlit(const CommandArgs&)
+{
+    toggleInSlit();
+}
+static void runTransparent(const CommandArgs&)
+{
+    toggleTransparency();
+}
+static void runAlphaValue(const CommandArgs& a)
+{
+    setAlphaValue(a.number);
+}
+static void runSnapToEdge(const CommandArgs&)
+{
+    toggleSnapToEdge();
+}
+static void runShowBorder(const CommandArgs&)
+{
+    toggleShowBorder();
+}
+static void runShowScroll(const CommandArgs&)
+{
+    toggleShowScroll();
+}
+static void runLockPosition(const CommandArgs&)
+{
+    toggleLockPosition();
+}
+static void runWordWrap(const CommandArgs&)
+{
+    toggleWordWrap();
+}
+static void runAutoHide(const CommandArgs&)
+{
+    toggleAutoHide();
+}
+static void runAutoSave(const CommandArgs&)
+{
+    toggleAutoSave();
+}
+static void runFontColor(const CommandArgs&)
+{
+    chooseFontColor();
+}
+static void runBackColor(const CommandArgs&)
+{
+    chooseBackColor();
+}
+static void runSetFont(const CommandArgs&)
+{
+    chooseFont();
+}
+static void runEditRC(const CommandArgs&)
+{
+    editSettingsFile();
+}
+static void runReloadSettings(const CommandArgs&)
+{
+    reloadSettings();
+}
+static void runSaveSettings(const CommandArgs&)
+{
+    saveSettings();
+}
+static void runSetFocus(const CommandArgs&)
+{
+    focusNote();
+}
 
 // Tried in this order; the first match decides. No name begins with the name
 // of an earlier prefix row, so every row can be reached.

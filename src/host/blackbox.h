@@ -64,8 +64,8 @@ BBAPI void WriteString(const char* path, const char* key, const char* value);
 BBAPI bool FileExists(const char* path);
 // Fills buffer with the shell's folder, ending in a backslash.
 BBAPI char* GetBlackboxPath(char* buffer, int size);
-BBAPI bool BBExecute(HWND owner, const char* verb, const char* file, const char* arguments,
-                     const char* folder, int showCommand, bool suppressErrors);
+BBAPI bool BBExecute(HWND owner, const char* verb, const char* file, const char* arguments, const char* folder,
+                     int showCommand, bool suppressErrors);
 
 // Moves the proposed placement in place onto a near screen edge.
 BBAPI void SnapWindowToEdge(WINDOWPOS* proposed, int distance, int flags);
@@ -75,10 +75,9 @@ BBAPI void MakeStyleGradient(HDC dc, RECT* rect, StyleItem* style, bool withBord
 
 BBAPI Menu* MakeNamedMenu(const char* title, const char* id, bool popup);
 BBAPI MenuItem* MakeMenuItem(Menu* menu, const char* title, const char* command, bool checked);
-BBAPI MenuItem* MakeMenuItemInt(Menu* menu, const char* title, const char* command, int value,
-                                int minimum, int maximum);
-BBAPI MenuItem* MakeMenuItemString(Menu* menu, const char* title, const char* command,
-                                   const char* text);
+BBAPI MenuItem* MakeMenuItemInt(Menu* menu, const char* title, const char* command, int value, int minimum,
+                                int maximum);
+BBAPI MenuItem* MakeMenuItemString(Menu* menu, const char* title, const char* command, const char* text);
 BBAPI MenuItem* MakeMenuNOP(Menu* menu, const char* title);
 BBAPI MenuItem* MakeSubmenu(Menu* parent, Menu* child, const char* title);
 BBAPI bool ShowMenu(Menu* menu);

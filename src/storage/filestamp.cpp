@@ -19,5 +19,5 @@ FileStamp stampOf(const char* path)
 bool sameStamp(const FileStamp& a, const FileStamp& b)
 {
     return a.present == b.present && CompareFileTime(&a.written, &b.written) == 0 && a.sizeHigh == b.sizeHigh &&
-           a.sizeLow == b.sizeLow;
+        a.sizeLow == b.sizeLow;
 }

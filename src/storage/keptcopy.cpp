@@ -33,8 +33,8 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[32];
-    snprintf(stamp, sizeof(stamp), "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
-             now.wMinute, now.wSecond);
+    snprintf(stamp, sizeof(stamp), "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+             now.wSecond);
     for (int copy = 1; copy <= MAX_SAME_SECOND_COPIES; copy++) {
         char name[KEPT_NAME_SIZE];
         if (copy == 1)

@@ -103,8 +103,7 @@ void loadText()
 static void describeError(DWORD error, char* reason, int size)
 {
     reason[0] = 0;
-    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, reason, size,
-                        NULL))
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, reason, size, NULL))
         snprintf(reason, size, "error %lu", error);
     // The system's texts end in a line break.
     for (int end = (int)strlen(reason); end > 0 && (reason[end - 1] == '\r' || reason[end - 1] == '\n'); end--)
@@ -127,8 +126,8 @@ static void reportTextNotStored(DWORD textError, DWORD keptError)
     snprintf(report, sizeof(report),
              "Your note could not be saved.\n\n%s\n%s\n\nNor could a copy be kept beside it:\n%s\n%s\n\n"
              "Copy the text out of the note before you close this box: it is stored nowhere else.",
-             plugin.textPath[0] ? plugin.textPath : "jotlet.txt beside the plugin", textReason, plugin.unsavedPath[0] ? plugin.unsavedPath : "jotlet-unsaved-....txt",
-             keptReason);
+             plugin.textPath[0] ? plugin.textPath : "jotlet.txt beside the plugin", textReason,
+             plugin.unsavedPath[0] ? plugin.unsavedPath : "jotlet-unsaved-....txt", keptReason);
     MessageBoxA(NULL, report, PLUGIN_NAME, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
@@ -140,9 +139,8 @@ static void keepUnsaved(int size, bool atEnd, DWORD textError)
     if (size <= 1)
         return;
     bool kept = plugin.unsavedPath[0]
-                    ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, size)
-                    : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, size), plugin.unsavedPath,
-                               sizeof(plugin.unsavedPath));
+        ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, size)
+        : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, size), plugin.unsavedPath, sizeof(plugin.unsavedPath));
     if (!kept && atEnd)
         reportTextNotStored(textError, GetLastError());
 }

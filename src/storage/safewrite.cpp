@@ -50,8 +50,8 @@ static bool writeWhole(HANDLE file, const void* data, DWORD size)
 // the copy, so a kept copy is never shorter than what it keeps.
 static bool copyWhole(HANDLE file, const char* sourcePath)
 {
-    HANDLE source = CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE source = CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
     if (source == INVALID_HANDLE_VALUE)
         return false;
     char chunk[COPY_CHUNK_SIZE];

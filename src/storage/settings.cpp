@@ -153,8 +153,7 @@ static bool findIn(const char* folder)
     for (int i = 0; i < 2; i++) {
         // A path that rcPath cannot hold whole is never used: a cut path would
         // name some other file.
-        if (!joinPath(candidate, sizeof(candidate), folder, names[i]) ||
-            strlen(candidate) >= sizeof(plugin.rcPath))
+        if (!joinPath(candidate, sizeof(candidate), folder, names[i]) || strlen(candidate) >= sizeof(plugin.rcPath))
             continue;
         if (FileExists(candidate)) {
             copyText(plugin.rcPath, sizeof(plugin.rcPath), candidate);
@@ -170,15 +169,14 @@ static bool findIn(const char* folder)
 static bool fitsRcPath(char* candidate, int size, const char* folder)
 {
     return folder[0] && joinPath(candidate, size, folder, SETTINGS_FILE_NAME) &&
-           strlen(candidate) < sizeof(plugin.rcPath);
+        strlen(candidate) < sizeof(plugin.rcPath);
 }
 
 static void chooseFirstRunPath(const char* pluginFolder, const char* shellFolder)
 {
     char candidate[PATH_WORK_SIZE];
     plugin.rcPath[0] = 0;
-    if (fitsRcPath(candidate, sizeof(candidate), pluginFolder) ||
-        fitsRcPath(candidate, sizeof(candidate), shellFolder))
+    if (fitsRcPath(candidate, sizeof(candidate), pluginFolder) || fitsRcPath(candidate, sizeof(candidate), shellFolder))
         copyText(plugin.rcPath, sizeof(plugin.rcPath), candidate);
 }
 

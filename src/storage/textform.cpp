@@ -46,8 +46,8 @@ int ansiBytes(const WCHAR* text, int units, char* out, int size, bool* exact)
 bool startsLikeAMark(const char* bytes, int length)
 {
     return (length >= UTF8_MARK_SIZE && memcmp(bytes, UTF8_MARK, UTF8_MARK_SIZE) == 0) ||
-           (length >= UTF16_MARK_SIZE &&
-            (memcmp(bytes, UTF16LE_MARK, UTF16_MARK_SIZE) == 0 || memcmp(bytes, UTF16BE_MARK, UTF16_MARK_SIZE) == 0));
+        (length >= UTF16_MARK_SIZE &&
+         (memcmp(bytes, UTF16LE_MARK, UTF16_MARK_SIZE) == 0 || memcmp(bytes, UTF16BE_MARK, UTF16_MARK_SIZE) == 0));
 }
 
 // ANSI bytes that begin like a mark would be read back as another form.

@@ -49,8 +49,8 @@ TextChange findChange(const wchar_t* before, int beforeUnits, const wchar_t* aft
     if (caret >= 0 && caret <= afterUnits && afterUnits - caret < tailLimit)
         tailLimit = afterUnits - caret;
     int tail = 0;
-    while (tail + BLOCK_UNITS <= tailLimit && sameBlock(before + beforeUnits - tail - BLOCK_UNITS,
-                                                        after + afterUnits - tail - BLOCK_UNITS))
+    while (tail + BLOCK_UNITS <= tailLimit &&
+           sameBlock(before + beforeUnits - tail - BLOCK_UNITS, after + afterUnits - tail - BLOCK_UNITS))
         tail += BLOCK_UNITS;
     while (tail < tailLimit && before[beforeUnits - 1 - tail] == after[afterUnits - 1 - tail])
         tail++;
@@ -171,8 +171,7 @@ static void joinLastStep(UndoLog* log, const TextChange& change, const wchar_t* 
     last.position = change.position;
 }
 
-bool recordChange(UndoLog* log, const TextChange& change, int input, const wchar_t* removed,
-                  const wchar_t* inserted)
+bool recordChange(UndoLog* log, const TextChange& change, int input, const wchar_t* removed, const wchar_t* inserted)
 {
     log->count = log->applied;
     log->textUsed = log->count > 0 ? log->steps[log->count - 1].textStart + stepUnits(log->steps[log->count - 1]) : 0;

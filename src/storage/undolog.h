@@ -13,8 +13,8 @@
 
 // What made a change, as the editor saw it.
 enum UndoInput {
-    UNDO_OTHER,     // paste, cut, clear, drop, a whole new text: a step of its own
-    UNDO_TYPING,    // a typed character, an input method's character
+    UNDO_OTHER,  // paste, cut, clear, drop, a whole new text: a step of its own
+    UNDO_TYPING, // a typed character, an input method's character
     UNDO_BACKSPACE,
     UNDO_DELETE,
 };
@@ -64,8 +64,7 @@ void clearUndoLog(UndoLog* log);
 // Records a change whose removed and inserted units are given: what could
 // be done again is dropped first. False when the change was too large for
 // the log, which is then empty.
-bool recordChange(UndoLog* log, const TextChange& change, int input, const wchar_t* removed,
-                  const wchar_t* inserted);
+bool recordChange(UndoLog* log, const TextChange& change, int input, const wchar_t* removed, const wchar_t* inserted);
 // No later change joins the last step.
 void closeUndoStep(UndoLog* log);
 // The step an undo or a redo would take, or null.

@@ -20,9 +20,9 @@ void applyStyle()
 {
     if (plugin.noteFont)
         DeleteObject(plugin.noteFont);
-    plugin.noteFont = CreateFontA(settings.fontHeight, 0, 0, 0, FONT_WEIGHT_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                  DEFAULT_PITCH | FF_DONTCARE, settings.font);
+    plugin.noteFont =
+        CreateFontA(settings.fontHeight, 0, 0, 0, FONT_WEIGHT_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, settings.font);
     // Before the note window exists there is no editor and this reaches nobody.
     SendMessageA(plugin.editWnd, WM_SETFONT, (WPARAM)plugin.noteFont, TRUE);
 

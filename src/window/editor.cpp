@@ -28,12 +28,12 @@ HWND createEditorWindow(HWND parent)
     DWORD style = settings.wordWrap ? EDITOR_STYLE_WRAPPING : EDITOR_STYLE_SCROLLING;
     int width = client.right - 2 * edge;
     int height = client.bottom - 2 * edge;
-    plugin.editWnd = CreateWindowExW(0, L"EDIT", NULL, style, edge, edge, width, height, parent, NULL,
-                                     plugin.hInstance, NULL);
+    plugin.editWnd =
+        CreateWindowExW(0, L"EDIT", NULL, style, edge, edge, width, height, parent, NULL, plugin.hInstance, NULL);
     plugin.unicodeEditor = plugin.editWnd != NULL;
     if (!plugin.unicodeEditor)
-        plugin.editWnd = CreateWindowExA(0, "EDIT", NULL, style, edge, edge, width, height, parent, NULL,
-                                         plugin.hInstance, NULL);
+        plugin.editWnd =
+            CreateWindowExA(0, "EDIT", NULL, style, edge, edge, width, height, parent, NULL, plugin.hInstance, NULL);
     limitEditorText(plugin.editWnd);
     return plugin.editWnd;
 }
@@ -79,8 +79,8 @@ void layoutEditor(HWND hwnd)
     RECT client;
     GetClientRect(hwnd, &client);
     int edge = settings.edgeSize;
-    MoveWindow(plugin.editWnd, client.left + edge, client.top + edge, client.right - 2 * edge,
-               client.bottom - 2 * edge, TRUE);
+    MoveWindow(plugin.editWnd, client.left + edge, client.top + edge, client.right - 2 * edge, client.bottom - 2 * edge,
+               TRUE);
 }
 
 LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -155,7 +155,8 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return passOn(hwnd, message, wParam, lParam);
     int added = message == WM_CHAR && plugin.unicodeEditor ? typedUnits(wParam) : 0;
     if (added)
-        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam) : refuseEditorChange(hwnd);
+        return typedCharacterFits(hwnd, wParam, added) ? passOn(hwnd, message, wParam, lParam)
+                                                       : refuseEditorChange(hwnd);
     // Near the limit, any other change: keep the text as it is stored, let
     // the editor make the change, and undo it if it went too far.
     int units = 0;

@@ -234,8 +234,8 @@ bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
             *result = 0;
             return true;
         }
-        *result = passOnAs(wParam == BACKSPACE ? inputOfRemoval(hwnd, UNDO_BACKSPACE) : inputOfCharacter(wParam),
-                           hwnd, message, wParam, lParam);
+        *result = passOnAs(wParam == BACKSPACE ? inputOfRemoval(hwnd, UNDO_BACKSPACE) : inputOfCharacter(wParam), hwnd,
+                           message, wParam, lParam);
         return true;
     case WM_IME_CHAR:
         *result = passOnAs(UNDO_TYPING, hwnd, message, wParam, lParam);

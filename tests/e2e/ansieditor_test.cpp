@@ -187,7 +187,11 @@ TEST_F(AnsiEditor, UnicodeFilesAreShownAsFarAsTheCodePageHoldsThemAndKeptOtherwi
         bool originalKept;
     } cases[] = {
         {"UTF-8, a text the code page holds", UTF8_MARK + u8"Café crème", "Caf\xE9 cr\xE8me", false},
-        {"UTF-16, a text the code page holds", std::string("\xFF\xFE" "C\0a\0f\0\xE9\0", 10), "Caf\xE9", false},
+        {"UTF-16, a text the code page holds",
+         std::string("\xFF\xFE"
+                     "C\0a\0f\0\xE9\0",
+                     10),
+         "Caf\xE9", false},
         {"UTF-8, Cyrillic", UTF8_MARK + u8"Привет", "??????", true},
         // Without the flag the system shows a look-alike; the text is not
         // held, all the same.
@@ -215,8 +219,10 @@ TEST_F(AnsiEditor, UndoTakesBackAWordAtATimeThroughWordWrap)
     ASSERT_TRUE(writeFileBytes(textPath(), "caf\xE9 "));
     startWithoutUnicodeWindows();
     SendMessageA(editor(), EM_SETSEL, 5, 5);
-    const std::string typed = "caf\xE9 cr\xE8me br\xFBl\xE9" "e";
-    for (char c : std::string("cr\xE8me br\xFBl\xE9" "e"))
+    const std::string typed = "caf\xE9 cr\xE8me br\xFBl\xE9"
+                              "e";
+    for (char c : std::string("cr\xE8me br\xFBl\xE9"
+                              "e"))
         SendMessageA(editor(), WM_CHAR, (WPARAM)(unsigned char)c, 1);
     ASSERT_EQ(textOf(editor()), typed);
     broadcast("@JotletWordWrap");
@@ -249,4 +255,4 @@ TEST_F(AnsiEditor, TheEditorsOwnLimitStopsTyping)
     expectNoOtherWideCall();
 }
 
-}  // namespace
+} // namespace

@@ -21,8 +21,11 @@ const int TOLERANCE = 6;
 std::vector<std::string> pictureSettings(std::vector<std::string> more = {})
 {
     std::vector<std::string> lines = {
-        "jotlet.x: 400",       "jotlet.y: 300",          "jotlet.width: " + std::to_string(WIDTH),
-        "jotlet.height: " + std::to_string(HEIGHT), "jotlet.edgeSize: " + std::to_string(EDGE),
+        "jotlet.x: 400",
+        "jotlet.y: 300",
+        "jotlet.width: " + std::to_string(WIDTH),
+        "jotlet.height: " + std::to_string(HEIGHT),
+        "jotlet.edgeSize: " + std::to_string(EDGE),
         "jotlet.snapWindow: false",
     };
     lines.insert(lines.end(), more.begin(), more.end());
@@ -63,7 +66,7 @@ COLORREF frameColourAt(const ShellStyle& item, int x, int y, int width, int heig
 
 std::vector<POINT> outermostPoints()
 {
-    return {{0, 0}, {WIDTH - 1, 0}, {0, HEIGHT - 1}, {WIDTH - 1, HEIGHT - 1},
+    return {{0, 0},         {WIDTH - 1, 0},  {0, HEIGHT - 1},         {WIDTH - 1, HEIGHT - 1},
             {WIDTH / 2, 0}, {0, HEIGHT / 2}, {WIDTH - 1, HEIGHT / 2}, {WIDTH / 2, HEIGHT - 1}};
 }
 
@@ -71,8 +74,8 @@ std::vector<POINT> marginPoints()
 {
     const int right = WIDTH - 1 - MARGIN_INSET;
     const int low = HEIGHT - 1 - MARGIN_INSET;
-    return {{MARGIN_INSET, HEIGHT / 2}, {right, HEIGHT / 2}, {WIDTH / 2, MARGIN_INSET}, {WIDTH / 2, low},
-            {MARGIN_INSET, MARGIN_INSET}, {right, low}, {EDGE - 1, HEIGHT / 3}, {WIDTH - EDGE, HEIGHT / 3}};
+    return {{MARGIN_INSET, HEIGHT / 2},   {right, HEIGHT / 2}, {WIDTH / 2, MARGIN_INSET}, {WIDTH / 2, low},
+            {MARGIN_INSET, MARGIN_INSET}, {right, low},        {EDGE - 1, HEIGHT / 3},    {WIDTH - EDGE, HEIGHT / 3}};
 }
 
 void expectFrame(const Picture& picture, const ShellStyle& item, bool withBorder)
@@ -160,7 +163,8 @@ TEST_F(Appearance, EditorColoursComeFromTheSettings)
     HBRUSH previous = NULL;
     for (const Colours& c : cases) {
         SCOPED_TRACE(std::string(c.font) + " on " + c.back);
-        writeSettings(rcPath(), {std::string("jotlet.fontColor: ") + c.font, std::string("jotlet.backColor: ") + c.back});
+        writeSettings(rcPath(),
+                      {std::string("jotlet.fontColor: ") + c.font, std::string("jotlet.backColor: ") + c.back});
         if (!running)
             start();
         else
@@ -242,8 +246,9 @@ TEST_F(Appearance, FrameShowsTheStyleItemAndTheEditorItsColours)
 {
     const COLORREF font = RGB(255, 0, 0);
     const COLORREF back = RGB(0, 255, 0);
-    writeSettings(rcPath(), pictureSettings({"jotlet.fontColor: #FF0000", "jotlet.backColor: #00FF00",
-                                             "jotlet.fontHeight: 40", "jotlet.showBorder: true"}));
+    writeSettings(rcPath(),
+                  pictureSettings({"jotlet.fontColor: #FF0000", "jotlet.backColor: #00FF00", "jotlet.fontHeight: 40",
+                                   "jotlet.showBorder: true"}));
     ASSERT_TRUE(writeFileBytes(textPath(), "XXXX"));
     start();
     Picture picture;
@@ -341,7 +346,7 @@ TEST_F(Appearance, ShellStyleChangeShowsAfterRedrawOrReconfigure)
         ASSERT_TRUE(shellSetStyle(STYLE_TOOLBAR, changed));
         ASSERT_TRUE(InvalidateRect(findOwnNote(), NULL, TRUE));
         ASSERT_TRUE(captureWindow(findOwnNote(), &picture));
-        expectFrame(picture, original, true);  // painted from the note's own copy until told
+        expectFrame(picture, original, true); // painted from the note's own copy until told
 
         HFONT font = editorFont();
         HBRUSH brush = editorBrush();
@@ -358,4 +363,4 @@ TEST_F(Appearance, ShellStyleChangeShowsAfterRedrawOrReconfigure)
     }
 }
 
-}  // namespace
+} // namespace

@@ -311,8 +311,8 @@ TEST_F(AutoHide, ANoteDraggedOntoAnEdgeTucksOnceLeftAlone)
         POINT from = {42, 302};
         if (row.ctrlInEditor)
             from.x = 60, from.y = 340;
-        const std::vector<POINT> path = {{from.x - 8, from.y}, {from.x - 16, from.y}, {from.x - 24, from.y},
-                                         {from.x - 32, from.y}};
+        const std::vector<POINT> path = {
+            {from.x - 8, from.y}, {from.x - 16, from.y}, {from.x - 24, from.y}, {from.x - 32, from.y}};
         setKeys(false, row.ctrlInEditor, true);
         HWND pressed = row.ctrlInEditor ? editor() : note();
         pressAt(pressed, hitCodeAt(pressed, from), from, path);

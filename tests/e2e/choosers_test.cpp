@@ -68,8 +68,8 @@ protected:
         OwnNoteTest::SetUp();
         if (HasFatalFailure())
             return;
-        writeSettings(rcPath(), {"jotlet.x: 100", "jotlet.y: 100", "jotlet.fontColor: #123456",
-                                 "jotlet.backColor: #fedcba"});
+        writeSettings(rcPath(),
+                      {"jotlet.x: 100", "jotlet.y: 100", "jotlet.fontColor: #123456", "jotlet.backColor: #fedcba"});
         start();
         ASSERT_NE(note(), (HWND)NULL);
         dc = CreateCompatibleDC(NULL);
@@ -130,7 +130,7 @@ const ColorCase colorCases[] = {
     {"BackColorCancelled", "@JotletBackColor", IDCANCEL, PICKED, "jotlet.backColor:", RGB(0xfe, 0xdc, 0xba)},
 };
 
-class ColorChooser : public Choosers, public ::testing::WithParamInterface<ColorCase> {};
+class ColorChooser : public Choosers, public ::testing::WithParamInterface<ColorCase> { };
 
 TEST_P(ColorChooser, OpensOnTheCurrentColourWithoutOwner)
 {

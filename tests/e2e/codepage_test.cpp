@@ -150,4 +150,4 @@ TEST_F(CodePage932, AFileWhoseBytesWouldChangeIsKept)
     EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), file);
 }
 
-}  // namespace
+} // namespace

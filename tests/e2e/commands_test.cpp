@@ -15,12 +15,29 @@
 namespace {
 
 const char* const settingKeys[] = {
-    "jotlet.x:",           "jotlet.y:",           "jotlet.width:",      "jotlet.height:",
-    "jotlet.edgeSize:",    "jotlet.fontHeight:",  "jotlet.alpha:",      "jotlet.styleType:",
-    "jotlet.saveInterval(sec):", "jotlet.alwaysontop:", "jotlet.transparency:", "jotlet.snapWindow:",
-    "jotlet.pluginToggle:", "jotlet.inSlit:",     "jotlet.showBorder:", "jotlet.showScroll:",
-    "jotlet.lockPos:",     "jotlet.wordWrap:",    "jotlet.autoHide:",   "jotlet.autoSave:",
-    "jotlet.fontColor:",   "jotlet.backColor:",   "jotlet.font:",
+    "jotlet.x:",
+    "jotlet.y:",
+    "jotlet.width:",
+    "jotlet.height:",
+    "jotlet.edgeSize:",
+    "jotlet.fontHeight:",
+    "jotlet.alpha:",
+    "jotlet.styleType:",
+    "jotlet.saveInterval(sec):",
+    "jotlet.alwaysontop:",
+    "jotlet.transparency:",
+    "jotlet.snapWindow:",
+    "jotlet.pluginToggle:",
+    "jotlet.inSlit:",
+    "jotlet.showBorder:",
+    "jotlet.showScroll:",
+    "jotlet.lockPos:",
+    "jotlet.wordWrap:",
+    "jotlet.autoHide:",
+    "jotlet.autoSave:",
+    "jotlet.fontColor:",
+    "jotlet.backColor:",
+    "jotlet.font:",
 };
 
 // Everything a command of the table can change, as seen from outside.
@@ -198,7 +215,7 @@ const std::vector<CommandCase> commandCases = {
     ignored("InSlitWithoutSlit", "@JotletInSlit"),
 };
 
-class CommandTable : public Commands, public ::testing::WithParamInterface<CommandCase> {};
+class CommandTable : public Commands, public ::testing::WithParamInterface<CommandCase> { };
 
 TEST_P(CommandTable, EffectSeenFromOutside)
 {
@@ -231,7 +248,9 @@ TEST_P(CommandTable, EffectSeenFromOutside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CommandTable, ::testing::ValuesIn(commandCases),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // The font that the editor was given follows FontSize and FontFace.
 TEST_F(Commands, EditorTakesTheNewFont)
@@ -308,13 +327,14 @@ const ShellBroadcastCase hideCases[] = {
     {"ShowWhileShown", true, false, "@BBShowPlugins", true},
 };
 
-class ShellBroadcasts : public OwnNoteTest, public ::testing::WithParamInterface<ShellBroadcastCase> {};
+class ShellBroadcasts : public OwnNoteTest, public ::testing::WithParamInterface<ShellBroadcastCase> { };
 
 TEST_P(ShellBroadcasts, HideOnlyWhenToggledAndFloating)
 {
     const ShellBroadcastCase& c = GetParam();
-    writeSettings(rcPath(), {std::string("jotlet.pluginToggle: ") + (c.pluginToggle ? "true" : "false"),
-                             std::string("jotlet.inSlit: ") + (c.inSlit ? "true" : "false")});
+    writeSettings(rcPath(),
+                  {std::string("jotlet.pluginToggle: ") + (c.pluginToggle ? "true" : "false"),
+                   std::string("jotlet.inSlit: ") + (c.inSlit ? "true" : "false")});
     start();
     ASSERT_TRUE(IsWindowVisible(note()));
     shellLogClear();
@@ -486,8 +506,9 @@ TEST_F(Commands, SaveSettingsWritesTheSettingsThenTheText)
 TEST_F(Commands, EditRCOpensTheSettingsFileInItsEditor)
 {
     // A line no default file has tells this file from any other jotlet.rc.
-    const std::string mark = "! settings of " + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                             " " + std::to_string(GetTickCount());
+    const std::string mark = "! settings of " +
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + " " +
+        std::to_string(GetTickCount());
     writeSettings(rcPath(), {mark, "jotlet.x: 100", "jotlet.y: 100"});
     start();
     ASSERT_EQ(closeNotepads(), 0) << "no editor is open before the command";
@@ -601,22 +622,20 @@ void PrintTo(const IntervalCase& c, std::ostream* out)
 // every second, never as a busy loop and never not at all; the largest values
 // never wrap into a short period (4294968 s would wrap to 704 ms).
 const IntervalCase intervalCases[] = {
-    {"ZeroStartedByAutoSave", "0", false, true},
-    {"NegativeStartedByAutoSave", "-5", false, true},
-    {"ZeroRestartsRunningTimer", "0", true, true},
-    {"NegativeRestartsRunningTimer", "-5", true, true},
-    {"SmallestInteger", "-2147483648", false, true},
-    {"WrapsIfMultiplied", "4294968", false, false},
+    {"ZeroStartedByAutoSave", "0", false, true},     {"NegativeStartedByAutoSave", "-5", false, true},
+    {"ZeroRestartsRunningTimer", "0", true, true},   {"NegativeRestartsRunningTimer", "-5", true, true},
+    {"SmallestInteger", "-2147483648", false, true}, {"WrapsIfMultiplied", "4294968", false, false},
     {"LargestInteger", "2147483647", true, false},
 };
 
-class AutoSaveInterval : public OwnNoteTest, public ::testing::WithParamInterface<IntervalCase> {};
+class AutoSaveInterval : public OwnNoteTest, public ::testing::WithParamInterface<IntervalCase> { };
 
 TEST_P(AutoSaveInterval, TimerStaysWithinItsRange)
 {
     const IntervalCase& c = GetParam();
-    writeSettings(rcPath(), {std::string("jotlet.autoSave: ") + (c.autoSaveAtStart ? "true" : "false"),
-                             "jotlet.saveInterval(sec): 120"});
+    writeSettings(
+        rcPath(),
+        {std::string("jotlet.autoSave: ") + (c.autoSaveAtStart ? "true" : "false"), "jotlet.saveInterval(sec): 120"});
     start();
     ASSERT_TRUE(SetWindowTextA(editor(), "autosaved"));
     broadcast(std::string("@JotletSaveInterval ") + c.interval);
@@ -634,6 +653,8 @@ TEST_P(AutoSaveInterval, TimerStaysWithinItsRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AutoSaveInterval, ::testing::ValuesIn(intervalCases),
-                         [](const ::testing::TestParamInfo<IntervalCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<IntervalCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace

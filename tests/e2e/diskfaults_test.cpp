@@ -54,8 +54,8 @@ std::string memoOfLength(size_t length, char first = '!')
     size_t at = 0;
     while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at])
         at++;
-    return ::testing::AssertionFailure() << path << " holds " << bytes.size() << " bytes, expected "
-                                         << expected.size() << "; they differ from byte " << at;
+    return ::testing::AssertionFailure() << path << " holds " << bytes.size() << " bytes, expected " << expected.size()
+                                         << "; they differ from byte " << at;
 }
 
 std::vector<std::string> sorted(std::vector<std::string> names)
@@ -159,7 +159,9 @@ protected:
 // on the screen while the box is open, and the box's caption and words.
 class EndOfNoteBox {
 public:
-    explicit EndOfNoteBox(const std::string& text) : answers_(IDOK), text_(text)
+    explicit EndOfNoteBox(const std::string& text)
+        : answers_(IDOK)
+        , text_(text)
     {
         answers_.setBeforePress(look, this);
     }
@@ -181,8 +183,8 @@ private:
         EndOfNoteBox* self = (EndOfNoteBox*)context;
         HWND note = findOwnNote();
         HWND editor = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
-        self->noteShownWithText_ = note && IsWindowVisible(note) && IsWindowEnabled(note) && editor &&
-                                   textOf(editor) == self->text_;
+        self->noteShownWithText_ =
+            note && IsWindowVisible(note) && IsWindowEnabled(note) && editor && textOf(editor) == self->text_;
     }
 
     DialogAnswerer answers_;
@@ -576,8 +578,8 @@ bool CreateFileRecorder::writeSlot(void** slot, void* value)
 }
 
 HANDLE WINAPI CreateFileRecorder::recordingCreateFile(LPCSTR path, DWORD access, DWORD share,
-                                                      LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                                                      DWORD flags, HANDLE pattern)
+                                                      LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                                      HANDLE pattern)
 {
     if (activeRecorder)
         activeRecorder->paths_.push_back(path ? path : "(null)");
@@ -793,10 +795,9 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
 
 TEST_F(DiskFaults, SettingsFileHeldOpenStaysWholeAndTheNextWriteHasEveryKey)
 {
-    const std::string stored =
-        "! my own comment\r\njotlet.x: 40\r\njotlet.edgeSize: 6\r\njotlet.font: Courier New\r\n";
-    for (const TriggerCase& save : {TriggerCase{"SaveSettings command", SAVE_SETTINGS_COMMAND},
-                                    TriggerCase{"endPlugin", END_PLUGIN}}) {
+    const std::string stored = "! my own comment\r\njotlet.x: 40\r\njotlet.edgeSize: 6\r\njotlet.font: Courier New\r\n";
+    for (const TriggerCase& save :
+         {TriggerCase{"SaveSettings command", SAVE_SETTINGS_COMMAND}, TriggerCase{"endPlugin", END_PLUGIN}}) {
         SCOPED_TRACE(save.name);
         ASSERT_TRUE(writeFileBytes(rcPath(), stored));
         ASSERT_TRUE(writeFileBytes(textPath(), "memo"));
@@ -831,4 +832,4 @@ TEST_F(DiskFaults, SettingsFileHeldOpenStaysWholeAndTheNextWriteHasEveryKey)
     }
 }
 
-}  // namespace
+} // namespace

@@ -91,9 +91,9 @@ protected:
 
 struct Obstacle {
     const char* name;
-    DWORD holdShare;   // a hold with this share mode, or none
+    DWORD holdShare; // a hold with this share mode, or none
     bool readOnly;
-    bool folder;       // the file replaced by a folder of its name
+    bool folder; // the file replaced by a folder of its name
 };
 
 const DWORD NO_HOLD = ~0u;
@@ -107,7 +107,9 @@ const Obstacle OBSTACLES[] = {
 
 class ObstacleInPlace {
 public:
-    ObstacleInPlace(const Obstacle& obstacle, const std::string& path) : obstacle_(obstacle), path_(path)
+    ObstacleInPlace(const Obstacle& obstacle, const std::string& path)
+        : obstacle_(obstacle)
+        , path_(path)
     {
         if (obstacle.holdShare != NO_HOLD)
             hold_ = new FileHold(path, obstacle.holdShare);
@@ -195,8 +197,8 @@ TEST_F(KeptText, KeptNamesNeverReplaceAFileThatIsThere)
     SYSTEMTIME now;
     GetLocalTime(&now);
     char stamp[32];
-    snprintf(stamp, sizeof(stamp), "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
-             now.wMinute, now.wSecond);
+    snprintf(stamp, sizeof(stamp), "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+             now.wSecond);
     const std::string first = pluginFolder + "jotlet-unsaved-" + stamp + ".txt";
     const std::string second = pluginFolder + "jotlet-unsaved-" + stamp + "-2.txt";
     ASSERT_TRUE(writeFileBytes(first, "someone's file"));
@@ -254,8 +256,8 @@ TEST_F(KeptText, OutsideChangesAreTakenInOrKept)
             ASSERT_TRUE(writeFileBytes(textPath(), outside));
         } else {
             ASSERT_TRUE(writeFileBytes(pluginFolder + "incoming.tmp", outside));
-            ASSERT_TRUE(MoveFileExA((pluginFolder + "incoming.tmp").c_str(), textPath().c_str(),
-                                    MOVEFILE_REPLACE_EXISTING));
+            ASSERT_TRUE(
+                MoveFileExA((pluginFolder + "incoming.tmp").c_str(), textPath().c_str(), MOVEFILE_REPLACE_EXISTING));
         }
         if (c.when == AUTOSAVE_TICK)
             tick();
@@ -449,14 +451,29 @@ TEST_F(KeptText, HandEditsOfTheSettingsFileSurviveTheNotesWrites)
 }
 
 const char* const WRITES_IN_ORDER[] = {
-    "WriteInt jotlet.x:",           "WriteInt jotlet.y:",          "WriteInt jotlet.width:",
-    "WriteInt jotlet.height:",      "WriteInt jotlet.edgeSize:",   "WriteInt jotlet.fontHeight:",
-    "WriteInt jotlet.alpha:",       "WriteInt jotlet.styleType:",  "WriteInt jotlet.saveInterval(sec):",
-    "WriteBool jotlet.alwaysontop:", "WriteBool jotlet.transparency:", "WriteBool jotlet.snapWindow:",
-    "WriteBool jotlet.pluginToggle:", "WriteBool jotlet.inSlit:",  "WriteBool jotlet.showBorder:",
-    "WriteBool jotlet.showScroll:", "WriteBool jotlet.lockPos:",   "WriteBool jotlet.wordWrap:",
-    "WriteBool jotlet.autoHide:",   "WriteBool jotlet.autoSave:",  "WriteColor jotlet.fontColor:",
-    "WriteColor jotlet.backColor:", "WriteString jotlet.font:",
+    "WriteInt jotlet.x:",
+    "WriteInt jotlet.y:",
+    "WriteInt jotlet.width:",
+    "WriteInt jotlet.height:",
+    "WriteInt jotlet.edgeSize:",
+    "WriteInt jotlet.fontHeight:",
+    "WriteInt jotlet.alpha:",
+    "WriteInt jotlet.styleType:",
+    "WriteInt jotlet.saveInterval(sec):",
+    "WriteBool jotlet.alwaysontop:",
+    "WriteBool jotlet.transparency:",
+    "WriteBool jotlet.snapWindow:",
+    "WriteBool jotlet.pluginToggle:",
+    "WriteBool jotlet.inSlit:",
+    "WriteBool jotlet.showBorder:",
+    "WriteBool jotlet.showScroll:",
+    "WriteBool jotlet.lockPos:",
+    "WriteBool jotlet.wordWrap:",
+    "WriteBool jotlet.autoHide:",
+    "WriteBool jotlet.autoSave:",
+    "WriteColor jotlet.fontColor:",
+    "WriteColor jotlet.backColor:",
+    "WriteString jotlet.font:",
 };
 
 // The shell's log of settings writes, each cut to its command and key.
@@ -574,4 +591,4 @@ TEST_F(KeptText, SessionEndSavesEverythingAndLeavesTheNoteForEndPlugin)
     EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-*").empty());
 }
 
-}  // namespace
+} // namespace

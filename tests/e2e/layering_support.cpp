@@ -24,8 +24,7 @@ Layering layeringOf(HWND window)
 {
     Layering result;
     result.layered = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-    result.attributes =
-        GetLayeredWindowAttributes(window, &result.colourKey, &result.alpha, &result.flags) != FALSE;
+    result.attributes = GetLayeredWindowAttributes(window, &result.colourKey, &result.alpha, &result.flags) != FALSE;
     return result;
 }
 
@@ -222,8 +221,7 @@ std::string MessageRecorder::text() const
         text += line;
         if (event.what == "note WM_WINDOWPOSCHANGING") {
             snprintf(line, sizeof(line), " after=%p %d,%d %dx%d flags=0x%X", (void*)event.position.hwndInsertAfter,
-                     event.position.x, event.position.y, event.position.cx, event.position.cy,
-                     event.position.flags);
+                     event.position.x, event.position.y, event.position.cx, event.position.cy, event.position.flags);
             text += line;
         }
         text += "\n";
@@ -269,8 +267,8 @@ static void** importSlot(HMODULE module, const char* dllName, const char* functi
     IMAGE_DATA_DIRECTORY directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!directory.VirtualAddress)
         return nullptr;
-    for (IMAGE_IMPORT_DESCRIPTOR* import = (IMAGE_IMPORT_DESCRIPTOR*)(base + directory.VirtualAddress);
-         import->Name; import++) {
+    for (IMAGE_IMPORT_DESCRIPTOR* import = (IMAGE_IMPORT_DESCRIPTOR*)(base + directory.VirtualAddress); import->Name;
+         import++) {
         if (_stricmp((const char*)(base + import->Name), dllName) != 0)
             continue;
         IMAGE_THUNK_DATA32* slots = (IMAGE_THUNK_DATA32*)(base + import->FirstThunk);
@@ -324,8 +322,7 @@ ProcAddressRecorder::~ProcAddressRecorder()
     activeProcRecorder = nullptr;
 }
 
-ImportReplacement::ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName,
-                                     void* replacement)
+ImportReplacement::ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName, void* replacement)
 {
     void* bound = (void*)GetProcAddress(GetModuleHandleA(dllName), functionName);
     void** slot = importSlot(plugin, dllName, functionName, bound);
@@ -406,4 +403,4 @@ void LayerTest::load()
     loaded = true;
 }
 
-}  // namespace layering
+} // namespace layering

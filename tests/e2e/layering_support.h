@@ -21,8 +21,8 @@ HWND ownNote();
 HWND ownEditor();
 
 struct Layering {
-    bool layered = false;  // WS_EX_LAYERED in the extended style
-    bool attributes = false;  // GetLayeredWindowAttributes answered
+    bool layered = false;    // WS_EX_LAYERED in the extended style
+    bool attributes = false; // GetLayeredWindowAttributes answered
     BYTE alpha = 0;
     DWORD flags = 0;
     COLORREF colourKey = 0;
@@ -51,11 +51,11 @@ RECT placeInParent(HWND window);
 // the note looked like at that moment. A WH_CALLWNDPROC hook of this thread,
 // so messages sent during start-up are seen as well.
 struct Event {
-    std::string what;  // "slit SLIT_MSG_ADD", "note WM_WINDOWPOSCHANGING", ...
+    std::string what; // "slit SLIT_MSG_ADD", "note WM_WINDOWPOSCHANGING", ...
     LONG noteExStyle = 0;
     HWND noteParent = NULL;
     RECT noteInParent = {};
-    WINDOWPOS position = {};  // for WM_WINDOWPOSCHANGING
+    WINDOWPOS position = {}; // for WM_WINDOWPOSCHANGING
 };
 
 class MessageRecorder {
@@ -136,8 +136,7 @@ protected:
     // Loads the library without starting it, so its imports can be patched.
     void load();
     // Pumps until done() holds, for at most limitMs; tells whether it held.
-    template <class Done>
-    bool pumpUntil(Done done, int limitMs)
+    template <class Done> bool pumpUntil(Done done, int limitMs)
     {
         DWORD end = GetTickCount() + limitMs;
         while (!done()) {
@@ -150,6 +149,6 @@ protected:
     }
 };
 
-}  // namespace layering
+} // namespace layering
 
 #endif

@@ -8,16 +8,11 @@ using namespace layering;
 
 struct OpacityCase {
     int alpha;
-    BYTE opacity;  // only the low 8 bits of the setting reach the system
+    BYTE opacity; // only the low 8 bits of the setting reach the system
 };
 
 const OpacityCase opacityCases[] = {
-    {160, 160},
-    {256, 0},
-    {300, 44},
-    {-1, 255},
-    {0, 0},
-    {255, 255},
+    {160, 160}, {256, 0}, {300, 44}, {-1, 255}, {0, 0}, {255, 255},
 };
 
 void expectOpacity(HWND window, BYTE opacity)
@@ -90,11 +85,8 @@ TEST_F(Transparency, OffLeavesTheNoteLayeredAndOpaque)
         bool transparency;
         BYTE opacity;
     } steps[] = {
-        {"@JotletTransparent", true, 100},
-        {"@JotletAlphaValue 40", true, 40},
-        {"@JotletTransparent", false, 255},
-        {"@JotletAlphaValue 90", false, 255},
-        {"@JotletTransparent", true, 90},
+        {"@JotletTransparent", true, 100},    {"@JotletAlphaValue 40", true, 40}, {"@JotletTransparent", false, 255},
+        {"@JotletAlphaValue 90", false, 255}, {"@JotletTransparent", true, 90},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);
@@ -136,7 +128,7 @@ struct ToggleCase {
     BYTE opacity;
 };
 
-class PluginToggleCommand : public LayerTest, public ::testing::WithParamInterface<ToggleCase> {};
+class PluginToggleCommand : public LayerTest, public ::testing::WithParamInterface<ToggleCase> { };
 
 // The command re-applies the layered state: an opacity changed behind the
 // plugin's back is put right, nothing is shown or hidden, the menu follows.
@@ -174,8 +166,7 @@ TEST_P(PluginToggleCommand, ReappliesTheLayeredStateAndRefreshesTheMenu)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.pluginToggle:"), "true");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PluginToggleCommand,
-                         ::testing::Values(ToggleCase{true, 90}, ToggleCase{false, 255}));
+INSTANTIATE_TEST_SUITE_P(Cases, PluginToggleCommand, ::testing::Values(ToggleCase{true, 90}, ToggleCase{false, 255}));
 
 using LayeredLookUp = LayerTest;
 
@@ -193,7 +184,7 @@ TEST_F(LayeredLookUp, HappensOnceOverManyCommands)
     ASSERT_NE(note(), (HWND)NULL);
     EXPECT_EQ(lookUps.count("SetLayeredWindowAttributes"), 1) << lookUps.text();
 
-    const char* commands[] = {"@JotletTransparent", "@JotletAlphaValue 30", "@JotletTransparent",
+    const char* commands[] = {"@JotletTransparent",  "@JotletAlphaValue 30",  "@JotletTransparent",
                               "@JotletPluginToggle", "@JotletAlphaValue 200", "@JotletPluginToggle"};
     for (const char* command : commands)
         broadcast(command);
@@ -261,4 +252,4 @@ TEST_F(OnTop, SettingAppliesAtStart)
     }
 }
 
-}  // namespace
+} // namespace

@@ -119,11 +119,11 @@ TEST_F(Lifecycle, StartRegistersWithTheShellAndShutdownReleasesInOrder)
     EXPECT_FALSE(shellIsRegistered(window, HOST_MSG_BROADCAST));
     EXPECT_FALSE(shellIsSticky(window));
     // Settings first, then the menu, the sticky entry and the registration.
-    std::vector<std::string> order =
-        logLinesStarting({"WriteInt jotlet.x:", "WriteString jotlet.font:", "DelMenu", "RemoveSticky",
-                          "HOST_MSG_UNREGISTER"});
-    EXPECT_EQ(order, (std::vector<std::string>{"WriteInt jotlet.x:", "WriteString jotlet.font:", "DelMenu",
-                                               "RemoveSticky", "HOST_MSG_UNREGISTER"}));
+    std::vector<std::string> order = logLinesStarting(
+        {"WriteInt jotlet.x:", "WriteString jotlet.font:", "DelMenu", "RemoveSticky", "HOST_MSG_UNREGISTER"});
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"WriteInt jotlet.x:", "WriteString jotlet.font:", "DelMenu", "RemoveSticky",
+                                        "HOST_MSG_UNREGISTER"}));
     EXPECT_EQ(shellLogFind("SLIT_MSG", 0), -1);
 }
 
@@ -284,4 +284,4 @@ TEST_F(Lifecycle, WindowCloseIsSwallowedByNoteAndEditor)
     EXPECT_TRUE(IsWindowVisible(window));
 }
 
-}  // namespace
+} // namespace

@@ -52,15 +52,37 @@ std::vector<std::string> settingsLines(const Values& v)
 }
 
 // Two sets with every indicator and value different between them.
-const Values firstSet = {150, 90, 3, 77, 13, 45, 4, "Courier New",
-                         false, true, true, true, false, false, true, false, true, false, true};
-const Values secondSet = {200, 120, 6, 200, 20, 600, 2, "Arial",
-                          false, false, false, false, true, true, false, true, false, true, false};
+const Values firstSet = {150,  90,   3,     77,    13,   45,    4,    "Courier New", false, true,
+                         true, true, false, false, true, false, true, false,         true};
+const Values secondSet = {200,   120,   6,    200,  20,    600,  2,     "Arial", false, false,
+                          false, false, true, true, false, true, false, true,    false};
 
 enum Source {
-    NOTHING, WIDTH, HEIGHT, EDGE, ALPHA, FONT_HEIGHT, SAVE_INTERVAL, FONT, IN_SLIT, PLUGIN_TOGGLE, ON_TOP,
-    TRANSPARENCY, SNAP, BORDER, LOCK, AUTO_HIDE, SHOW_SCROLL, AUTO_SAVE, WORD_WRAP, STYLE_1, STYLE_2, STYLE_3,
-    STYLE_4, STYLE_5, STYLE_6,
+    NOTHING,
+    WIDTH,
+    HEIGHT,
+    EDGE,
+    ALPHA,
+    FONT_HEIGHT,
+    SAVE_INTERVAL,
+    FONT,
+    IN_SLIT,
+    PLUGIN_TOGGLE,
+    ON_TOP,
+    TRANSPARENCY,
+    SNAP,
+    BORDER,
+    LOCK,
+    AUTO_HIDE,
+    SHOW_SCROLL,
+    AUTO_SAVE,
+    WORD_WRAP,
+    STYLE_1,
+    STYLE_2,
+    STYLE_3,
+    STYLE_4,
+    STYLE_5,
+    STYLE_6,
 };
 
 enum Maximum { FIXED, SCREEN_WIDTH, SCREEN_HEIGHT };
@@ -86,13 +108,15 @@ const char* const IN_SLIT_TITLE = "In Slit";
 
 // Menus in tree order: the root, then each submenu followed by its own.
 const std::vector<MenuTable> menuTables = {
-    {"JTL_Main", "Jotlet",
+    {"JTL_Main",
+     "Jotlet",
      {{"Configuration", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Config"},
       {"Format", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Format"},
       {"Style Type", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_StyleType"},
       {"Settings", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Settings"},
       {"About", "command", "@JotletAbout", NOTHING, 0, 0, FIXED, ""}}},
-    {"JTL_Config", "Configuration",
+    {"JTL_Config",
+     "Configuration",
      {{"Width Size", "int", "@JotletWidthSize", WIDTH, 10, 0, SCREEN_WIDTH, ""},
       {"Height Size", "int", "@JotletHeightSize", HEIGHT, 10, 0, SCREEN_HEIGHT, ""},
       {"Edge Size", "int", "@JotletEdgeSize", EDGE, 1, 10, FIXED, ""},
@@ -110,23 +134,27 @@ const std::vector<MenuTable> menuTables = {
       {"Show Scroll", "command", "@JotletShowScroll", SHOW_SCROLL, 0, 0, FIXED, ""},
       {"Auto Save", "command", "@JotletAutoSave", AUTO_SAVE, 0, 0, FIXED, ""},
       {"Save Interval (sec)", "int", "@JotletSaveInterval", SAVE_INTERVAL, 1, 3600, FIXED, ""}}},
-    {"JTL_Format", "Format",
+    {"JTL_Format",
+     "Format",
      {{"Word Wrap", "command", "@JotletWordWrap", WORD_WRAP, 0, 0, FIXED, ""},
       {"Font", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Font"},
       {"Back Color", "command", "@JotletBackColor", NOTHING, 0, 0, FIXED, ""}}},
-    {"JTL_Font", "Font",
+    {"JTL_Font",
+     "Font",
      {{"Font Size", "int", "@JotletFontSize", FONT_HEIGHT, 1, 64, FIXED, ""},
       {"Font Face", "string", "@JotletFontFace", FONT, 0, 0, FIXED, ""},
       {"Font Color", "command", "@JotletFontColor", NOTHING, 0, 0, FIXED, ""},
       {"Browse...", "command", "@JotletSetFont", NOTHING, 0, 0, FIXED, ""}}},
-    {"JTL_StyleType", "Style Type",
+    {"JTL_StyleType",
+     "Style Type",
      {{"Toolbar", "command", "@JotletStyleType 1", STYLE_1, 0, 0, FIXED, ""},
       {"Button", "command", "@JotletStyleType 2", STYLE_2, 0, 0, FIXED, ""},
       {"ButtonP", "command", "@JotletStyleType 3", STYLE_3, 0, 0, FIXED, ""},
       {"Label", "command", "@JotletStyleType 4", STYLE_4, 0, 0, FIXED, ""},
       {"WinLabel", "command", "@JotletStyleType 5", STYLE_5, 0, 0, FIXED, ""},
       {"Clock", "command", "@JotletStyleType 6", STYLE_6, 0, 0, FIXED, ""}}},
-    {"JTL_Settings", "Settings",
+    {"JTL_Settings",
+     "Settings",
      {{"Edit Settings", "command", "@JotletEditRC", NOTHING, 0, 0, FIXED, ""},
       {"Reload Settings", "command", "@JotletReloadSettings", NOTHING, 0, 0, FIXED, ""},
       {"Save Settings", "command", "@JotletSaveSettings", NOTHING, 0, 0, FIXED, ""}}},
@@ -135,33 +163,57 @@ const std::vector<MenuTable> menuTables = {
 bool indicator(const Values& v, Source source)
 {
     switch (source) {
-    case IN_SLIT: return v.inSlit;
-    case PLUGIN_TOGGLE: return v.pluginToggle;
-    case ON_TOP: return v.alwaysontop;
-    case TRANSPARENCY: return v.transparency;
-    case SNAP: return v.snapWindow;
-    case BORDER: return v.showBorder;
-    case LOCK: return v.lockPos;
-    case AUTO_HIDE: return v.autoHide;
-    case SHOW_SCROLL: return v.showScroll;
-    case AUTO_SAVE: return v.autoSave;
-    case WORD_WRAP: return v.wordWrap;
-    case STYLE_1: case STYLE_2: case STYLE_3: case STYLE_4: case STYLE_5: case STYLE_6:
+    case IN_SLIT:
+        return v.inSlit;
+    case PLUGIN_TOGGLE:
+        return v.pluginToggle;
+    case ON_TOP:
+        return v.alwaysontop;
+    case TRANSPARENCY:
+        return v.transparency;
+    case SNAP:
+        return v.snapWindow;
+    case BORDER:
+        return v.showBorder;
+    case LOCK:
+        return v.lockPos;
+    case AUTO_HIDE:
+        return v.autoHide;
+    case SHOW_SCROLL:
+        return v.showScroll;
+    case AUTO_SAVE:
+        return v.autoSave;
+    case WORD_WRAP:
+        return v.wordWrap;
+    case STYLE_1:
+    case STYLE_2:
+    case STYLE_3:
+    case STYLE_4:
+    case STYLE_5:
+    case STYLE_6:
         return v.styleType == source - STYLE_1 + 1;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 int number(const Values& v, Source source)
 {
     switch (source) {
-    case WIDTH: return v.width;
-    case HEIGHT: return v.height;
-    case EDGE: return v.edgeSize;
-    case ALPHA: return v.alpha;
-    case FONT_HEIGHT: return v.fontHeight;
-    case SAVE_INTERVAL: return v.saveInterval;
-    default: return 0;
+    case WIDTH:
+        return v.width;
+    case HEIGHT:
+        return v.height;
+    case EDGE:
+        return v.edgeSize;
+    case ALPHA:
+        return v.alpha;
+    case FONT_HEIGHT:
+        return v.fontHeight;
+    case SAVE_INTERVAL:
+        return v.saveInterval;
+    default:
+        return 0;
     }
 }
 
@@ -182,7 +234,8 @@ std::string expectedTree(const Values& v, bool withSlit)
         for (size_t i = 0; i < rows.size(); i++) {
             const MenuRow& row = *rows[i];
             int maximum = row.maximumFrom == SCREEN_WIDTH ? screenWidth
-                          : row.maximumFrom == SCREEN_HEIGHT ? screenHeight : row.maximum;
+                : row.maximumFrom == SCREEN_HEIGHT        ? screenHeight
+                                                          : row.maximum;
             bool isInt = strcmp(row.kind, "int") == 0;
             snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n", table.id, (int)i,
                      row.kind, row.title, row.command, indicator(v, row.source) ? 1 : 0, number(v, row.source),
@@ -274,7 +327,7 @@ const TreeCase treeCases[] = {
     {"SlitDocked", &secondSet, true, true},
 };
 
-class MenuTree : public MenuTest, public ::testing::WithParamInterface<TreeCase> {};
+class MenuTree : public MenuTest, public ::testing::WithParamInterface<TreeCase> { };
 
 TEST_P(MenuTree, MatchesTheTablesAtEveryBuild)
 {
@@ -327,7 +380,7 @@ TEST_F(MenuTest, EveryToggleFollowsItsCommand)
 
 // ---- Style Type check marks ----
 
-class StyleTypeMarks : public MenuTest, public ::testing::WithParamInterface<int> {};
+class StyleTypeMarks : public MenuTest, public ::testing::WithParamInterface<int> { };
 
 TEST_P(StyleTypeMarks, AtMostTheMatchingEntryIsChecked)
 {
@@ -598,7 +651,7 @@ const RefreshCase refreshCases[] = {
     {"ReloadSettings", "@JotletReloadSettings", IDOK, 1},
 };
 
-class MenuRefresh : public MenuTest, public ::testing::WithParamInterface<RefreshCase> {};
+class MenuRefresh : public MenuTest, public ::testing::WithParamInterface<RefreshCase> { };
 
 TEST_P(MenuRefresh, RebuildsOnlyWhatChangesAnEntry)
 {
@@ -621,6 +674,8 @@ TEST_P(MenuRefresh, RebuildsOnlyWhatChangesAnEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MenuRefresh, ::testing::ValuesIn(refreshCases),
-                         [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<RefreshCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace

@@ -161,7 +161,6 @@ bool lastWriteTime(const std::string& path, FILETIME* time)
     return true;
 }
 
-
 FileHold::FileHold(const std::string& path, DWORD share)
     : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, 0, NULL))
 {

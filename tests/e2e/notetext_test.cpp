@@ -16,8 +16,7 @@ std::string withZero(const std::string& text)
 }
 
 // Bytes of a literal, zero bytes inside included.
-template <size_t N>
-std::string bytes(const char (&literal)[N])
+template <size_t N> std::string bytes(const char (&literal)[N])
 {
     return std::string(literal, N - 1);
 }
@@ -117,7 +116,8 @@ TEST_F(NoteText, LoadEndsAtTheFirstZeroAndSaveWritesThatTextWithOneZero)
         {"zero inside", bytes("kept part\0dropped part\r\nand more"), "kept part"},
         {"zero first", bytes("\0nothing before it"), ""},
         {"empty file", "", ""},
-        {"tabs and high ANSI bytes", "\tcol\t\xE4\xF6\xFC\xDF\r\n\xA9 2006 \x80", "\tcol\t\xE4\xF6\xFC\xDF\r\n\xA9 2006 \x80"},
+        {"tabs and high ANSI bytes", "\tcol\t\xE4\xF6\xFC\xDF\r\n\xA9 2006 \x80",
+         "\tcol\t\xE4\xF6\xFC\xDF\r\n\xA9 2006 \x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,4 +444,4 @@ TEST_F(NoteText, LongestTextsSurviveSaveAndLoadByteForByte)
     }
 }
 
-}  // namespace
+} // namespace

@@ -41,14 +41,14 @@ TEST_F(NoteWindow, HitTestAnswersSizingCornerOrCaptionNeverClient)
     ASSERT_NE(note, (HWND)NULL);
     RECT r = windowRect(note);
     const POINT points[] = {
-        {r.left, r.top},         {r.right - 1, r.bottom - 1},         {(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+        {r.left, r.top},          {r.right - 1, r.bottom - 1},   {(r.left + r.right) / 2, (r.top + r.bottom) / 2},
         {r.left + 1, r.top + 20}, {r.right + 40, r.bottom + 40},
     };
     struct Keys {
         const char* name;
         bool alt, ctrl, leftButton;
     } keys[] = {
-        {"no key", false, false, false}, {"Alt", true, false, false},       {"Ctrl", false, true, false},
+        {"no key", false, false, false}, {"Alt", true, false, false},         {"Ctrl", false, true, false},
         {"Alt+Ctrl", true, true, false}, {"left button", false, false, true}, {"Alt+left button", true, false, true},
     };
     for (bool locked : {false, true}) {
@@ -59,8 +59,8 @@ TEST_F(NoteWindow, HitTestAnswersSizingCornerOrCaptionNeverClient)
             for (const POINT& p : points) {
                 LRESULT hit = SendMessageA(note, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
                 LRESULT expected = k.alt && !locked ? HTBOTTOMRIGHT : HTCAPTION;
-                EXPECT_EQ(hit, expected) << k.name << (locked ? ", locked" : ", not locked") << " at " << p.x
-                                         << "," << p.y;
+                EXPECT_EQ(hit, expected) << k.name << (locked ? ", locked" : ", not locked") << " at " << p.x << ","
+                                         << p.y;
             }
         }
     }
@@ -139,7 +139,7 @@ const char* const MEMO = "first line\r\n\tindented\t\ttabs\r\n\xE4\xF6\xFC\xDF \
 struct WrapCase {
     const char* name;
     const char* showScrollSetting;
-    bool switchScrollOn;  // by the ShowScroll command after start
+    bool switchScrollOn; // by the ShowScroll command after start
     bool scrollBars;
 };
 
@@ -195,9 +195,9 @@ TEST_F(NoteWindow, WordWrapRecreatesTheEditorKeepingTextFontBrushAndFocus)
     const int edge = 7;
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        writeSettings(rcPath(), {"jotlet.edgeSize: " + std::to_string(edge), "jotlet.width: 260",
-                                 "jotlet.height: 140", "jotlet.wordWrap: false",
-                                 std::string("jotlet.showScroll: ") + c.showScrollSetting});
+        writeSettings(rcPath(),
+                      {"jotlet.edgeSize: " + std::to_string(edge), "jotlet.width: 260", "jotlet.height: 140",
+                       "jotlet.wordWrap: false", std::string("jotlet.showScroll: ") + c.showScrollSetting});
         start();
         if (c.switchScrollOn)
             broadcast("@JotletShowScroll");
@@ -250,4 +250,4 @@ TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
     EXPECT_EQ(shellLiveMenuCount(), liveMenus) << "one whole tree, the new one";
 }
 
-}  // namespace
+} // namespace

@@ -60,12 +60,10 @@ TEST_F(OldWindows, TransparencyCommandsChangeOnlyTheSettings)
         const char* command;
         const char* entry;
         bool checked;
-        const char* value;  // null: a check mark entry
+        const char* value; // null: a check mark entry
     } steps[] = {
-        {"@JotletTransparent", "Transparency", true, nullptr},
-        {"@JotletAlphaValue 50", "Alpha Value", false, "50"},
-        {"@JotletPluginToggle", "Plugin Toggle", true, nullptr},
-        {"@JotletTransparent", "Transparency", false, nullptr},
+        {"@JotletTransparent", "Transparency", true, nullptr},   {"@JotletAlphaValue 50", "Alpha Value", false, "50"},
+        {"@JotletPluginToggle", "Plugin Toggle", true, nullptr}, {"@JotletTransparent", "Transparency", false, nullptr},
         {"@JotletTransparent", "Transparency", true, nullptr},
     };
     for (const Step& step : steps) {
@@ -133,4 +131,4 @@ TEST_F(OldWindows, TheNoteKeepsTextInEveryScript)
     EXPECT_EQ(wideTextOf(editor()), text);
 }
 
-}  // namespace
+} // namespace

@@ -20,29 +20,71 @@ struct OpeningRow {
     NoteBox opens[LAYOUTS];
 };
 
-#define SAME(x, y, w, h) {{x, y, w, h}, {x, y, w, h}, {x, y, w, h}, {x, y, w, h}}
+#define SAME(x, y, w, h)                                                                                               \
+    {                                                                                                                  \
+        {x, y, w, h}, {x, y, w, h}, {x, y, w, h},                                                                      \
+        {                                                                                                              \
+            x, y, w, h                                                                                                 \
+        }                                                                                                              \
+    }
 
 const OpeningRow openingRows[] = {
     {"in the middle of the primary", 300, 300, 120, 80, SAME(300, 300, 120, 80)},
-    {"-300, left of the primary", -300, 300, 120, 80,
+    {"-300, left of the primary",
+     -300,
+     300,
+     120,
+     80,
      {{0, 300, 120, 80}, {0, 300, 120, 80}, {-300, 300, 120, 80}, {0, 300, 120, 80}}},
-    {"-800, left on a removed left monitor", -800, 300, 120, 80,
+    {"-800, left on a removed left monitor",
+     -800,
+     300,
+     120,
+     80,
      {{0, 300, 120, 80}, {0, 300, 120, 80}, {-800, 300, 120, 80}, {0, 300, 120, 80}}},
-    {"-1500, beyond a left monitor too", -1500, 300, 120, 80,
+    {"-1500, beyond a left monitor too",
+     -1500,
+     300,
+     120,
+     80,
      {{0, 300, 120, 80}, {0, 300, 120, 80}, {-1280, 300, 120, 80}, {0, 300, 120, 80}}},
-    {"y -500, above the primary", 300, -500, 120, 80,
+    {"y -500, above the primary",
+     300,
+     -500,
+     120,
+     80,
      {{300, 0, 120, 80}, {300, 0, 120, 80}, {300, 0, 120, 80}, {300, -500, 120, 80}}},
-    {"y -1500, above a monitor above too", 300, -1500, 120, 80,
+    {"y -1500, above a monitor above too",
+     300,
+     -1500,
+     120,
+     80,
      {{300, 0, 120, 80}, {300, 0, 120, 80}, {300, 0, 120, 80}, {300, -1024, 120, 80}}},
     // Below the virtual width beside a left monitor, so the position rule
     // keeps it; elsewhere the rule resets it to 10.
-    {"2500, on a removed right monitor", 2500, 300, 120, 80,
+    {"2500, on a removed right monitor",
+     2500,
+     300,
+     120,
+     80,
      {{10, 300, 120, 80}, {2500, 300, 120, 80}, {1800, 300, 120, 80}, {10, 300, 120, 80}}},
-    {"3080, on the far right of a removed right monitor", 3080, 300, 120, 80,
+    {"3080, on the far right of a removed right monitor",
+     3080,
+     300,
+     120,
+     80,
      {{10, 300, 120, 80}, {3080, 300, 120, 80}, {1800, 300, 120, 80}, {10, 300, 120, 80}}},
-    {"y 1500, below the primary", 300, 1500, 120, 80,
+    {"y 1500, below the primary",
+     300,
+     1500,
+     120,
+     80,
      {{300, 10, 120, 80}, {300, 10, 120, 80}, {300, 10, 120, 80}, {300, 1000, 120, 80}}},
-    {"far off to the top left", -3000, -3000, 120, 80,
+    {"far off to the top left",
+     -3000,
+     -3000,
+     120,
+     80,
      {{0, 0, 120, 80}, {0, 0, 120, 80}, {-1280, 0, 120, 80}, {0, -1024, 120, 80}}},
     {"partly past the left edge", -60, 300, 120, 80, SAME(-60, 300, 120, 80)},
     {"partly past the bottom of the screen", 300, 1000, 120, 80, SAME(300, 1000, 120, 80)},
@@ -51,23 +93,47 @@ const OpeningRow openingRows[] = {
     {"tucked away at the top edge", 300, -79, 120, 80, SAME(300, -79, 120, 80)},
     {"tucked away at the right edge of 1280", 1279, 300, 120, 80, SAME(1279, 300, 120, 80)},
     {"tucked away at the bottom edge of 1024", 300, 1023, 120, 80, SAME(300, 1023, 120, 80)},
-    {"tucked away at the right edge of 1920", 1919, 300, 120, 80,
+    {"tucked away at the right edge of 1920",
+     1919,
+     300,
+     120,
+     80,
      {{10, 300, 120, 80}, {1919, 300, 120, 80}, {1919, 300, 120, 80}, {1919, 300, 120, 80}}},
-    {"tucked away at the bottom edge of 1080", 300, 1079, 120, 80,
+    {"tucked away at the bottom edge of 1080",
+     300,
+     1079,
+     120,
+     80,
      {{300, 10, 120, 80}, {300, 1079, 120, 80}, {300, 1079, 120, 80}, {300, 1079, 120, 80}}},
-    {"tucked away at a left monitor's left edge", -1399, 300, 120, 80,
+    {"tucked away at a left monitor's left edge",
+     -1399,
+     300,
+     120,
+     80,
      {{0, 300, 120, 80}, {0, 300, 120, 80}, {-1399, 300, 120, 80}, {0, 300, 120, 80}}},
-    {"tucked away at the top of a monitor above", 300, -1103, 120, 80,
+    {"tucked away at the top of a monitor above",
+     300,
+     -1103,
+     120,
+     80,
      {{300, 0, 120, 80}, {300, 0, 120, 80}, {300, 0, 120, 80}, {300, -1103, 120, 80}}},
     {"size 0 x 0", 300, 300, 0, 0, SAME(300, 300, 10, 10)},
     {"size 5 x 5", 300, 300, 5, 5, SAME(300, 300, 10, 10)},
     {"size -5 x -5", 300, 300, -5, -5, SAME(300, 300, 10, 10)},
     {"size 10 x 10", 300, 300, 10, 10, SAME(300, 300, 10, 10)},
     {"width 0, height 11", 300, 300, 0, 11, SAME(300, 300, 10, 11)},
-    {"size 0 x 0, left of the primary", -300, 300, 0, 0,
+    {"size 0 x 0, left of the primary",
+     -300,
+     300,
+     0,
+     0,
      {{0, 300, 10, 10}, {0, 300, 10, 10}, {-300, 300, 10, 10}, {0, 300, 10, 10}}},
     {"larger than every screen, in view", 100, 100, 4000, 3000, SAME(100, 100, 4000, 3000)},
-    {"larger than every screen, off every monitor", -6000, 100, 4000, 3000,
+    {"larger than every screen, off every monitor",
+     -6000,
+     100,
+     4000,
+     3000,
      {{0, 0, 1280, 1024}, {0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}, {0, 0, 1920, 1080}}},
 };
 
@@ -83,10 +149,9 @@ protected:
     {
         for (const OpeningRow& row : openingRows) {
             SCOPED_TRACE(std::string(row.label) + " with " + layoutName(layout));
-            std::vector<std::string> lines = {"jotlet.x: " + std::to_string(row.x),
-                                              "jotlet.y: " + std::to_string(row.y),
-                                              "jotlet.width: " + std::to_string(row.width),
-                                              "jotlet.height: " + std::to_string(row.height)};
+            std::vector<std::string> lines = {
+                "jotlet.x: " + std::to_string(row.x), "jotlet.y: " + std::to_string(row.y),
+                "jotlet.width: " + std::to_string(row.width), "jotlet.height: " + std::to_string(row.height)};
             writeSettings(rcPath(), lines);
             ASSERT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
             loaded = true;
@@ -240,13 +305,17 @@ struct ReloadRow {
     bool windowMoves;                  // the reload puts the window where a fresh start opens it
 };
 
-const std::vector<std::string> beforeEdit = {"jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 160",
+const std::vector<std::string> beforeEdit = {"jotlet.x: 300",      "jotlet.y: 200",      "jotlet.width: 160",
                                              "jotlet.height: 100", "jotlet.edgeSize: 4", "jotlet.styleType: 1"};
 
 std::vector<std::string> editedTo(int x, int edgeSize, int styleType)
 {
-    return {"jotlet.x: " + std::to_string(x), "jotlet.y: 200", "jotlet.width: 160", "jotlet.height: 100",
-            "jotlet.edgeSize: " + std::to_string(edgeSize), "jotlet.styleType: " + std::to_string(styleType)};
+    return {"jotlet.x: " + std::to_string(x),
+            "jotlet.y: 200",
+            "jotlet.width: 160",
+            "jotlet.height: 100",
+            "jotlet.edgeSize: " + std::to_string(edgeSize),
+            "jotlet.styleType: " + std::to_string(styleType)};
 }
 
 const ReloadRow reloadRows[] = {
@@ -267,7 +336,7 @@ int frameDifferences(const Look& a, const Look& b)
     for (int y = 0; y < a.picture.height; y++)
         for (int x = 0; x < a.picture.width; x++) {
             bool inEditor = x >= a.inset.left && x < a.picture.width - a.inset.right && y >= a.inset.top &&
-                            y < a.picture.height - a.inset.bottom;
+                y < a.picture.height - a.inset.bottom;
             if (!inEditor && a.picture.at(x, y) != b.picture.at(x, y))
                 differences++;
         }
@@ -277,7 +346,7 @@ int frameDifferences(const Look& a, const Look& b)
 std::string describeInset(const RECT& r)
 {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
+        std::to_string(r.bottom);
 }
 
 bool onAMonitor(const NoteBox& box)

@@ -111,11 +111,9 @@ void PlacedNoteTest::SetUp()
     NoteTest::SetUp();
     if (HasFatalFailure())
         return;
-    elsewhere_ = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE,
-                                 ELSEWHERE_RECT.left, ELSEWHERE_RECT.top,
-                                 ELSEWHERE_RECT.right - ELSEWHERE_RECT.left,
-                                 ELSEWHERE_RECT.bottom - ELSEWHERE_RECT.top, NULL, NULL,
-                                 GetModuleHandleA(NULL), NULL);
+    elsewhere_ = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, ELSEWHERE_RECT.left,
+                                 ELSEWHERE_RECT.top, ELSEWHERE_RECT.right - ELSEWHERE_RECT.left,
+                                 ELSEWHERE_RECT.bottom - ELSEWHERE_RECT.top, NULL, NULL, GetModuleHandleA(NULL), NULL);
     ASSERT_NE(elsewhere_, (HWND)NULL);
     parkPointer();
     focusElsewhere();

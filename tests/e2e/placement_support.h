@@ -24,7 +24,10 @@ struct NoteBox {
 };
 std::string describePlacement(const NoteBox& p);
 bool operator==(const NoteBox& a, const NoteBox& b);
-inline bool operator!=(const NoteBox& a, const NoteBox& b) { return !(a == b); }
+inline bool operator!=(const NoteBox& a, const NoteBox& b)
+{
+    return !(a == b);
+}
 
 // Settings lines for a note of 120 x 80 at x, y, followed by more lines.
 std::vector<std::string> noteAt(int x, int y, const std::vector<std::string>& more = {});

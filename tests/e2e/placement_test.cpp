@@ -23,7 +23,7 @@ POINT pointAt(int x, int y)
 std::string describeInset(const RECT& r)
 {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
+        std::to_string(r.bottom);
 }
 
 void expectEditorInset(const RECT& inset, int edge, const std::string& label)
@@ -40,8 +40,8 @@ struct ResizeRow {
 };
 
 const ResizeRow resizeRows[] = {
-    {"@JotletWidthSize 10", 10, 80},   {"@JotletWidthSize 5", 10, 80},    {"@JotletWidthSize -3", 10, 80},
-    {"@JotletWidthSize 11", 11, 80},   {"@JotletWidthSize 0", 10, 80},    {"@JotletWidthSize 200", 200, 80},
+    {"@JotletWidthSize 10", 10, 80},   {"@JotletWidthSize 5", 10, 80},   {"@JotletWidthSize -3", 10, 80},
+    {"@JotletWidthSize 11", 11, 80},   {"@JotletWidthSize 0", 10, 80},   {"@JotletWidthSize 200", 200, 80},
     {"@JotletHeightSize 10", 120, 10}, {"@JotletHeightSize 5", 120, 10}, {"@JotletHeightSize -3", 120, 10},
     {"@JotletHeightSize 11", 120, 11}, {"@JotletHeightSize 0", 120, 10}, {"@JotletHeightSize 200", 120, 200},
 };
@@ -154,9 +154,9 @@ std::string keysLabel(const KeysRow& row)
 }
 
 const KeysRow noteHitRows[] = {
-    {false, false, false, HTCAPTION}, {true, false, false, HTBOTTOMRIGHT}, {false, true, false, HTCAPTION},
-    {true, true, false, HTBOTTOMRIGHT}, {false, false, true, HTCAPTION},   {true, false, true, HTCAPTION},
-    {false, true, true, HTCAPTION},   {true, true, true, HTCAPTION},
+    {false, false, false, HTCAPTION},   {true, false, false, HTBOTTOMRIGHT}, {false, true, false, HTCAPTION},
+    {true, true, false, HTBOTTOMRIGHT}, {false, false, true, HTCAPTION},     {true, false, true, HTCAPTION},
+    {false, true, true, HTCAPTION},     {true, true, true, HTCAPTION},
 };
 
 TEST_F(Placement, TheNoteIsAHandleEverywhere)
@@ -165,10 +165,10 @@ TEST_F(Placement, TheNoteIsAHandleEverywhere)
     RECT editorRect;
     ASSERT_TRUE(GetWindowRect(editor(), &editorRect));
     const POINT points[] = {
-        pointAt(301, 301),                                                          // the frame
-        pointAt(419, 379),                                                          // the bottom-right corner
+        pointAt(301, 301), // the frame
+        pointAt(419, 379), // the bottom-right corner
         pointAt((editorRect.left + editorRect.right) / 2, (editorRect.top + editorRect.bottom) / 2), // over the editor
-        pointAt(50, 50),                                                            // outside the note
+        pointAt(50, 50),                                                                             // outside the note
     };
     bool locked = false;
     for (const KeysRow& row : noteHitRows) {
@@ -189,9 +189,10 @@ TEST_F(Placement, TheNoteIsAHandleEverywhere)
 }
 
 const KeysRow editorHitRows[] = {
-    {false, false, false, 0},         {true, false, false, HTBOTTOMRIGHT}, {false, true, false, HTCAPTION},
-    {true, true, false, HTBOTTOMRIGHT}, {false, false, true, 0},           {true, false, true, 0},
-    {false, true, true, HTCAPTION},   {true, true, true, HTCAPTION},
+    {false, false, false, 0},        {true, false, false, HTBOTTOMRIGHT},
+    {false, true, false, HTCAPTION}, {true, true, false, HTBOTTOMRIGHT},
+    {false, false, true, 0},         {true, false, true, 0},
+    {false, true, true, HTCAPTION},  {true, true, true, HTCAPTION},
 };
 
 TEST_F(Placement, TheEditorAnswersForItselfUnlessAltOrCtrlIsHeld)
@@ -226,19 +227,17 @@ struct FramePressRow {
 };
 
 const FramePressRow framePressRows[] = {
-    {"free", false, false, false, LOOP_MOVE},
-    {"free, Alt", true, false, false, LOOP_SIZE},
-    {"locked", false, true, false, 0},
-    {"locked, Alt", true, true, false, 0},
-    {"docked", false, false, true, 0},
-    {"docked, Alt", true, false, true, 0},
+    {"free", false, false, false, LOOP_MOVE}, {"free, Alt", true, false, false, LOOP_SIZE},
+    {"locked", false, true, false, 0},        {"locked, Alt", true, true, false, 0},
+    {"docked", false, false, true, 0},        {"docked, Alt", true, false, true, 0},
 };
 
 TEST_F(Placement, PressOnTheFrameFocusesTheEditorAndMovesOnlyAFreeNote)
 {
     for (const FramePressRow& row : framePressRows) {
         SCOPED_TRACE(row.label);
-        std::vector<std::string> lines = noteAt(300, 300, {row.locked ? "jotlet.lockPos: true" : "jotlet.lockPos: false"});
+        std::vector<std::string> lines =
+            noteAt(300, 300, {row.locked ? "jotlet.lockPos: true" : "jotlet.lockPos: false"});
         if (row.docked)
             startInSlitWith(lines);
         else
@@ -299,8 +298,8 @@ TEST_F(Placement, PressInTheEditorWithAltOrCtrlMovesTheNoteNotTheEditor)
 {
     for (const EditorPressRow& row : editorPressRows) {
         SCOPED_TRACE(row.label);
-        std::vector<std::string> lines =
-            noteAt(300, 300, {"jotlet.showScroll: true", row.locked ? "jotlet.lockPos: true" : "jotlet.lockPos: false"});
+        std::vector<std::string> lines = noteAt(
+            300, 300, {"jotlet.showScroll: true", row.locked ? "jotlet.lockPos: true" : "jotlet.lockPos: false"});
         if (row.docked)
             startInSlitWith(lines);
         else
@@ -349,7 +348,8 @@ TEST_F(Placement, DragByTheFrameLandsExactlyOnTheEdge)
     startWith(noteAt(40, 300));
     shellLogClear();
     // Four steps of 8 pixels to the left: the last proposal, x = 8, snaps to 0.
-    pressAt(note(), HTCAPTION, pointAt(42, 302), {pointAt(34, 302), pointAt(26, 302), pointAt(18, 302), pointAt(10, 302)});
+    pressAt(note(), HTCAPTION, pointAt(42, 302),
+            {pointAt(34, 302), pointAt(26, 302), pointAt(18, 302), pointAt(10, 302)});
     NoteBox expected = {0, 300, 120, 80};
     EXPECT_EQ(describePlacement(windowPlacement()), describePlacement(expected));
     EXPECT_EQ(countSeen(note(), WM_EXITSIZEMOVE), 1);

@@ -18,8 +18,11 @@ const int INPUT_WAIT_MS = 3000;
 
 std::vector<std::string> clickedNote(bool locked)
 {
-    return {"jotlet.x: " + std::to_string(NOTE_X), "jotlet.y: " + std::to_string(NOTE_Y), "jotlet.width: 200",
-            "jotlet.height: 150", "jotlet.edgeSize: " + std::to_string(EDGE),
+    return {"jotlet.x: " + std::to_string(NOTE_X),
+            "jotlet.y: " + std::to_string(NOTE_Y),
+            "jotlet.width: 200",
+            "jotlet.height: 150",
+            "jotlet.edgeSize: " + std::to_string(EDGE),
             locked ? "jotlet.lockPos: true" : "jotlet.lockPos: false"};
 }
 

@@ -34,8 +34,9 @@ TEST_F(SettingsFile, SearchOrderAndWritesGoBackToTheFileRead)
         for (int i = 0; i < 4; i++) {
             DeleteFileA(files[i].c_str());
             if (present[i])
-                writeSettings(files[i], {"# kept comment", "jotlet.x: " + std::to_string(101 + i),
-                                         "jotlet.y: 40", "other.key: stays"});
+                writeSettings(
+                    files[i],
+                    {"# kept comment", "jotlet.x: " + std::to_string(101 + i), "jotlet.y: 40", "other.key: stays"});
         }
         start();
         EXPECT_EQ(notePlacement(note()).left, c.expectedX);
@@ -72,8 +73,9 @@ TEST_F(SettingsFile, PositionRuleBringsBackNotesBeyondTheVirtualScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        writeSettings(rcPath(), {"jotlet.x: " + std::to_string(c.x), "jotlet.y: " + std::to_string(c.y),
-                                 "jotlet.snapWindow: false"});
+        writeSettings(
+            rcPath(),
+            {"jotlet.x: " + std::to_string(c.x), "jotlet.y: " + std::to_string(c.y), "jotlet.snapWindow: false"});
         start();
         RECT placed = notePlacement(note());
         EXPECT_EQ(placed.left, c.expectedX);
@@ -102,8 +104,9 @@ TEST_F(SettingsFile, SnapWindowIsWrittenWithCapitalWAndReadBackThroughLowerCase)
 // Only a size below the note's minimum is read as that minimum.
 TEST_F(SettingsFile, MissingKeysGetDefaultsAndOutOfRangeValuesStayAsRead)
 {
-    writeSettings(rcPath(), {"jotlet.width: 5", "jotlet.height: 5000", "jotlet.edgeSize: 40",
-                             "jotlet.styleType: 9", "jotlet.alpha: 300"});
+    writeSettings(
+        rcPath(),
+        {"jotlet.width: 5", "jotlet.height: 5000", "jotlet.edgeSize: 40", "jotlet.styleType: 9", "jotlet.alpha: 300"});
     start();
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "10");
@@ -120,9 +123,9 @@ TEST_F(SettingsFile, GarbageAndOverlongValuesAreReadSafely)
 {
     std::string longFace(300, 'F');
     std::string longLine(5000, 'z');
-    writeSettings(rcPath(), {"no colon on this line", longLine, ":", "jotlet.x:", "jotlet.y: twelve",
-                             "jotlet.fontHeight: 14junk", "jotlet.font: " + longFace,
-                             "jotlet.fontColor: not-a-colour", "jotlet.autoSave: maybe"});
+    writeSettings(rcPath(),
+                  {"no colon on this line", longLine, ":", "jotlet.x:", "jotlet.y: twelve", "jotlet.fontHeight: 14junk",
+                   "jotlet.font: " + longFace, "jotlet.fontColor: not-a-colour", "jotlet.autoSave: maybe"});
     start();
     ASSERT_NE(note(), (HWND)NULL);
     EXPECT_NE(stop(), 0);
@@ -149,4 +152,4 @@ TEST_F(SettingsFile, ReloadAfterTheFileVanishedStartsAFreshDefaultFile)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.x:"), "10");
 }
 
-}  // namespace
+} // namespace

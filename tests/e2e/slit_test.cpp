@@ -26,7 +26,7 @@ RECT screenRect(HWND window)
 bool isTopLevel(HWND window)
 {
     return GetParent(window) == NULL && GetAncestor(window, GA_PARENT) == GetDesktopWindow() &&
-           !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
+        !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
 }
 
 bool heldBySlit(HWND window, HWND slit)
@@ -95,13 +95,13 @@ struct LeaveCase {
     BYTE opacity;
 };
 
-class Undocking : public LayerTest, public ::testing::WithParamInterface<LeaveCase> {};
+class Undocking : public LayerTest, public ::testing::WithParamInterface<LeaveCase> { };
 
 TEST_P(Undocking, PutsTheNoteBackWhereItWasAndLayeredAgain)
 {
     const LeaveCase& c = GetParam();
-    writeRc({"jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 150", "jotlet.height: 90",
-             "jotlet.inSlit: true", "jotlet.transparency: " + flag(c.transparency), "jotlet.alpha: 120"});
+    writeRc({"jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 150", "jotlet.height: 90", "jotlet.inSlit: true",
+             "jotlet.transparency: " + flag(c.transparency), "jotlet.alpha: 120"});
     HWND slit = shellCreateSlit();
     ASSERT_NE(slit, (HWND)NULL);
     startInSlit(slit);
@@ -162,8 +162,7 @@ TEST_P(Undocking, PutsTheNoteBackWhereItWasAndLayeredAgain)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "150");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Undocking,
-                         ::testing::Values(LeaveCase{true, 120}, LeaveCase{false, 255}));
+INSTANTIATE_TEST_SUITE_P(Cases, Undocking, ::testing::Values(LeaveCase{true, 120}, LeaveCase{false, 255}));
 
 // Leaving arms auto-hide afresh: a note whose free place touches the left
 // edge of the screen tucks away at a later tick, with the pointer away and the
@@ -241,11 +240,11 @@ TEST_F(Docking, AutoHideLeavesADockedNoteWhereTheSlitPutIt)
 
 struct NoSlitCase {
     const char* name;
-    bool slitEntry;  // started with beginSlitPlugin and a null slit
+    bool slitEntry; // started with beginSlitPlugin and a null slit
     bool inSlit;
 };
 
-class InSlitWithoutSlit : public LayerTest, public ::testing::WithParamInterface<NoSlitCase> {};
+class InSlitWithoutSlit : public LayerTest, public ::testing::WithParamInterface<NoSlitCase> { };
 
 // With no slit handed over, InSlit does nothing at all, docked or not; a
 // slit window that exists but was never handed over hears nothing.
@@ -292,11 +291,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InSlitWithoutSlit,
 
 struct StartCase {
     const char* name;
-    const char* inSlitLine;  // null: no settings file, a first run
+    const char* inSlitLine; // null: no settings file, a first run
     bool docks;
 };
 
-class DockingAtStart : public LayerTest, public ::testing::WithParamInterface<StartCase> {};
+class DockingAtStart : public LayerTest, public ::testing::WithParamInterface<StartCase> { };
 
 TEST_P(DockingAtStart, FollowsTheStoredSetting)
 {
@@ -626,8 +625,8 @@ TEST_F(ReloadDocked, StillDockedReappliesAndUpdatesTheSlit)
 // put at its free place and does not become layered.
 TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 {
-    writeRc({"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true",
-             "jotlet.alpha: 100"});
+    writeRc(
+        {"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true", "jotlet.alpha: 100"});
     HWND slit = shellCreateSlit();
     ASSERT_NE(slit, (HWND)NULL);
     startInSlit(slit);
@@ -635,8 +634,8 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT docked = screenRect(window);
     // Without snapping the note stays exactly where the slit lets it go.
-    writeRc({"jotlet.inSlit: false", "jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true",
-             "jotlet.alpha: 100", "jotlet.snapWindow: false"});
+    writeRc({"jotlet.inSlit: false", "jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true", "jotlet.alpha: 100",
+             "jotlet.snapWindow: false"});
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
@@ -756,4 +755,4 @@ TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.y:"), "200");
 }
 
-}  // namespace
+} // namespace

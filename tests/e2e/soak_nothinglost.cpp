@@ -8,13 +8,13 @@
 namespace {
 
 const std::string ZERO(1, '\0');
-const size_t SHOWN_BYTES = 200; // of a text in a failure message
+const size_t SHOWN_BYTES = 200;    // of a text in a failure message
 const long KEPT_LISTED_EVERY = 16; // steps
 
 std::string shown(const std::string& text)
 {
     return "\"" + printable(text.substr(0, SHOWN_BYTES)) + (text.size() > SHOWN_BYTES ? "...\"" : "\"") + " (" +
-           std::to_string(text.size()) + " bytes)";
+        std::to_string(text.size()) + " bytes)";
 }
 
 bool has(const std::string& text, const std::string& token)
@@ -121,8 +121,8 @@ void Soak::checkSaved(const std::string& fileBefore, const std::string& text, co
         // at the end, with nothing typed, it is left alone.
         if (saves)
             EXPECT_TRUE(file == text + ZERO || (atEnd ? file == fileBefore : loadedText(file) == text))
-                << what << " after another program wrote jotlet.txt: the file holds " << shown(file)
-                << ", the editor " << shown(text) << ": " << where();
+                << what << " after another program wrote jotlet.txt: the file holds " << shown(file) << ", the editor "
+                << shown(text) << ": " << where();
         return;
     }
     if (saves)
@@ -174,8 +174,8 @@ void Soak::checkReload(const Before& was)
     if (was.editor.empty() || was.editor == loadedText(was.file))
         EXPECT_EQ(copies, 0) << "nothing typed since jotlet.txt was read or written: nothing to keep: " << where();
     else if (!outsideUnseen)
-        EXPECT_TRUE(storedWhole(was.editor)) << "the text the reload replaced, " << shown(was.editor)
-                                             << ", is kept whole: " << where();
+        EXPECT_TRUE(storedWhole(was.editor))
+            << "the text the reload replaced, " << shown(was.editor) << ", is kept whole: " << where();
     if (was.loadable) {
         outsideUnseen = false;
         loadMayHaveFailed = false;
@@ -215,8 +215,8 @@ void Soak::checkText()
     bool tookIn = editorNow != expectedText;
     if (tookIn) {
         EXPECT_TRUE(editorNow == loadedText(file))
-            << "the editor's text changed to " << shown(editorNow) << ", which is not jotlet.txt's "
-            << shown(file) << "; it held " << shown(expectedText) << ": " << where();
+            << "the editor's text changed to " << shown(editorNow) << ", which is not jotlet.txt's " << shown(file)
+            << "; it held " << shown(expectedText) << ": " << where();
         log("the note took in jotlet.txt");
         takenIn++;
     }
@@ -233,6 +233,6 @@ void Soak::checkText()
     checkNothingLost(editorNow, file);
     for (; answerer && savedBoxesSeen < answerer->count(); savedBoxesSeen++)
         EXPECT_EQ(answerer->text(savedBoxesSeen).find("could not be saved"), std::string::npos)
-            << "the kept copies can always be written here, so no save may fail: "
-            << answerer->text(savedBoxesSeen) << ": " << where();
+            << "the kept copies can always be written here, so no save may fail: " << answerer->text(savedBoxesSeen)
+            << ": " << where();
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-const int TEXT_KEPT_SHORT = 3000;  // typing clears the editor beyond this
-const int TEXT_LONGEST = 32766;    // the longest text that survives a save and a load whole
+const int TEXT_KEPT_SHORT = 3000; // typing clears the editor beyond this
+const int TEXT_LONGEST = 32766;   // the longest text that survives a save and a load whole
 const int ESCAPE_AFTER_MS = 40;
 const int LONGEST_HOLD = 80;       // steps another program holds jotlet.txt open or read-only
 const size_t APPEND_BELOW = 20000; // another editor adds a line to a text shorter than this
@@ -229,8 +229,8 @@ void Soak::hitTest()
     POINT point = randomPoint();
     bool onEditor = random.chance(40);
     HWND target = onEditor ? editor() : note();
-    log(std::string("WM_NCHITTEST on the ") + (onEditor ? "editor" : "frame") + " at " + std::to_string(point.x) +
-        "," + std::to_string(point.y));
+    log(std::string("WM_NCHITTEST on the ") + (onEditor ? "editor" : "frame") + " at " + std::to_string(point.x) + "," +
+        std::to_string(point.y));
     LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
     bool alt = (GetKeyState(VK_MENU) & 0x80) != 0;
     bool ctrl = (GetKeyState(VK_CONTROL) & 0x80) != 0;
@@ -239,8 +239,8 @@ void Soak::hitTest()
     else if (!onEditor || ctrl)
         EXPECT_EQ(hit, HTCAPTION) << where();
     else
-        EXPECT_TRUE(hit != HTCAPTION && hit != HTBOTTOMRIGHT) << "the editor's own answer, got " << hit << ": "
-                                                              << where();
+        EXPECT_TRUE(hit != HTCAPTION && hit != HTBOTTOMRIGHT)
+            << "the editor's own answer, got " << hit << ": " << where();
 }
 
 // A press where the hit test says, as the system would make it. A press that
@@ -252,8 +252,8 @@ void Soak::press()
     bool onEditor = random.chance(30);
     HWND target = onEditor ? editor() : note();
     LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
-    log(std::string("WM_NCLBUTTONDOWN on the ") + (onEditor ? "editor" : "frame") + " at " +
-        std::to_string(point.x) + "," + std::to_string(point.y) + " hit " + std::to_string(hit));
+    log(std::string("WM_NCLBUTTONDOWN on the ") + (onEditor ? "editor" : "frame") + " at " + std::to_string(point.x) +
+        "," + std::to_string(point.y) + " hit " + std::to_string(hit));
     // Scroll bars run loops of their own that only a real button release ends.
     if (hit != HTCAPTION && hit != HTBOTTOMRIGHT && hit != HTCLIENT)
         return;
@@ -326,12 +326,11 @@ void Soak::menuPick()
     commands++;
     if (kind == "command") {
         bool keepOpen = random.chance(40);
-        log(std::string("menu ") + id + ": " + (keepOpen ? "Ctrl+" : "") + "click \"" + title + "\" (" +
-            commandText + ")");
+        log(std::string("menu ") + id + ": " + (keepOpen ? "Ctrl+" : "") + "click \"" + title + "\" (" + commandText +
+            ")");
         std::vector<std::string> words = split(commandText, ' ');
         int number = words.size() > 1 ? atoi(words[1].c_str()) : 0;
-        EXPECT_TRUE(keepOpen ? shellMenuPickKeepOpen(id, title.c_str()) : shellMenuPick(id, title.c_str()))
-            << where();
+        EXPECT_TRUE(keepOpen ? shellMenuPickKeepOpen(id, title.c_str()) : shellMenuPick(id, title.c_str())) << where();
         applyCommand(*command, number, "", haveSlit, &model);
     } else if (kind == "int") {
         int low = atoi(item[8].c_str());
@@ -431,10 +430,10 @@ void Soak::typeInto(HWND edit, int count)
             break;
         int kind = random.below(100);
         char c = kind < 70 ? (char)random.between(0x20, 0x7E)
-                 : kind < 80 ? '\r'
-                 : kind < 88 ? '\b'
-                 : kind < 93 ? '\t'
-                             : (char)random.between(0xA0, 0xFF);
+            : kind < 80    ? '\r'
+            : kind < 88    ? '\b'
+            : kind < 93    ? '\t'
+                           : (char)random.between(0xA0, 0xFF);
         typed += c;
         SendMessageA(edit, WM_CHAR, (unsigned char)c, 1);
     }
@@ -600,8 +599,7 @@ void Soak::outsideRewrite()
     std::string form;
     std::string text = outsideText(before, &form);
     bool written = others->rewrite(text);
-    log("another program rewrites jotlet.txt (" + others->describe() + "): " + form +
-        (written ? "" : "; refused"));
+    log("another program rewrites jotlet.txt (" + others->describe() + "): " + form + (written ? "" : "; refused"));
     writtenOutside(before, written ? others->bytes() : before);
     backToTheNote(saved);
 }

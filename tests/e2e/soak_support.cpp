@@ -63,7 +63,8 @@ SoakSettings asReadBack(const SoakSettings& s)
     SoakSettings read = s;
     const char* blanks = " \t\r";
     size_t first = read.font.find_first_not_of(blanks);
-    read.font = first == std::string::npos ? "" : read.font.substr(first, read.font.find_last_not_of(blanks) - first + 1);
+    read.font =
+        first == std::string::npos ? "" : read.font.substr(first, read.font.find_last_not_of(blanks) - first + 1);
     return read;
 }
 
@@ -187,9 +188,8 @@ std::string settingsDifferences(const SoakSettingsFile& model, const std::string
         bool wanted = !model.missing.count(entry.key);
         std::string expected = entry.text(model.values);
         if (found != wanted || (found && value != expected))
-            differences += std::string(entry.key) + " file \"" + printable(value) + "\"" +
-                           (found ? "" : " (missing)") + ", model \"" + printable(expected) + "\"" +
-                           (wanted ? "" : " (left out by hand)") + "\n";
+            differences += std::string(entry.key) + " file \"" + printable(value) + "\"" + (found ? "" : " (missing)") +
+                ", model \"" + printable(expected) + "\"" + (wanted ? "" : " (left out by hand)") + "\n";
     }
     return differences;
 }
@@ -197,18 +197,18 @@ std::string settingsDifferences(const SoakSettingsFile& model, const std::string
 // ---- commands ----
 
 const SoakCommand soakCommands[] = {
-    {"About", SOAK_NO_VALUE, true},        {"StyleType", SOAK_INTEGER, false},
-    {"WidthSize", SOAK_INTEGER, false},    {"HeightSize", SOAK_INTEGER, false},
-    {"EdgeSize", SOAK_INTEGER, false},     {"FontSize", SOAK_INTEGER, false},
-    {"FontFace", SOAK_TEXT, false},        {"SaveInterval", SOAK_INTEGER, false},
-    {"PluginToggle", SOAK_NO_VALUE, false}, {"OnTop", SOAK_NO_VALUE, false},
-    {"InSlit", SOAK_NO_VALUE, false},      {"Transparent", SOAK_NO_VALUE, false},
-    {"AlphaValue", SOAK_INTEGER, false},   {"SnapToEdge", SOAK_NO_VALUE, false},
-    {"ShowBorder", SOAK_NO_VALUE, false},  {"ShowScroll", SOAK_NO_VALUE, false},
-    {"LockPosition", SOAK_NO_VALUE, false}, {"WordWrap", SOAK_NO_VALUE, false},
-    {"AutoHide", SOAK_NO_VALUE, false},    {"AutoSave", SOAK_NO_VALUE, false},
-    {"FontColor", SOAK_NO_VALUE, true},    {"BackColor", SOAK_NO_VALUE, true},
-    {"SetFont", SOAK_NO_VALUE, true},      {"EditRC", SOAK_NO_VALUE, true},
+    {"About", SOAK_NO_VALUE, true},           {"StyleType", SOAK_INTEGER, false},
+    {"WidthSize", SOAK_INTEGER, false},       {"HeightSize", SOAK_INTEGER, false},
+    {"EdgeSize", SOAK_INTEGER, false},        {"FontSize", SOAK_INTEGER, false},
+    {"FontFace", SOAK_TEXT, false},           {"SaveInterval", SOAK_INTEGER, false},
+    {"PluginToggle", SOAK_NO_VALUE, false},   {"OnTop", SOAK_NO_VALUE, false},
+    {"InSlit", SOAK_NO_VALUE, false},         {"Transparent", SOAK_NO_VALUE, false},
+    {"AlphaValue", SOAK_INTEGER, false},      {"SnapToEdge", SOAK_NO_VALUE, false},
+    {"ShowBorder", SOAK_NO_VALUE, false},     {"ShowScroll", SOAK_NO_VALUE, false},
+    {"LockPosition", SOAK_NO_VALUE, false},   {"WordWrap", SOAK_NO_VALUE, false},
+    {"AutoHide", SOAK_NO_VALUE, false},       {"AutoSave", SOAK_NO_VALUE, false},
+    {"FontColor", SOAK_NO_VALUE, true},       {"BackColor", SOAK_NO_VALUE, true},
+    {"SetFont", SOAK_NO_VALUE, true},         {"EditRC", SOAK_NO_VALUE, true},
     {"ReloadSettings", SOAK_NO_VALUE, false}, {"SaveSettings", SOAK_NO_VALUE, false},
     {"SetFocus", SOAK_NO_VALUE, false},
 };
@@ -224,8 +224,7 @@ const SoakCommand* findSoakCommand(const std::string& name)
 
 #define FONT_FIELD_LIMIT 255
 
-void applyCommand(const SoakCommand& command, int number, const std::string& text, bool haveSlit,
-                  SoakSettings* model)
+void applyCommand(const SoakCommand& command, int number, const std::string& text, bool haveSlit, SoakSettings* model)
 {
     const std::string name = command.name;
     if (name == "StyleType")
@@ -306,8 +305,16 @@ static int pickNumber(SoakRandom& random, const std::string& name)
 
 static std::string pickFace(SoakRandom& random)
 {
-    static const char* const faces[] = {"Tahoma", "Arial", "Courier New", "Times New Roman", "Nonexistent Face",
-                                        "", "\xC4rial \xDCnic\xF6" "de", "Lucida Console", "MS Sans Serif"};
+    static const char* const faces[] = {"Tahoma",
+                                        "Arial",
+                                        "Courier New",
+                                        "Times New Roman",
+                                        "Nonexistent Face",
+                                        "",
+                                        "\xC4rial \xDCnic\xF6"
+                                        "de",
+                                        "Lucida Console",
+                                        "MS Sans Serif"};
     if (random.chance(5))
         return std::string((size_t)random.between(250, 400), (char)pickFrom(random, "AbZz "));
     return faces[random.below((int)(sizeof(faces) / sizeof(faces[0])))];
@@ -386,13 +393,14 @@ std::string makeJunkText(SoakRandom& random)
         break;
     }
     case 2: {
-        static const char* const unknown[] = {"", "Nothing", "Abou", "OnTo", "Style", "Width", "Font", "Edge",
+        static const char* const unknown[] = {"",     "Nothing", "Abou", "OnTo",   "Style",  "Width",  "Font",  "Edge",
                                               "Save", "AutoHid", "Sett", "Reload", "SetFoc", " OnTop", "-About"};
         text = fuzzCase(random, "@Jotlet") + unknown[random.below(15)];
         break;
     }
     case 3: {
-        static const char* const broken[] = {"@Jotle", "Jotlet", " @Jotlet", "@Jot let", "@Jo", "#Jotlet", "@J\xF6tlet"};
+        static const char* const broken[] = {"@Jotle", "Jotlet",  " @Jotlet",  "@Jot let",
+                                             "@Jo",    "#Jotlet", "@J\xF6tlet"};
         text = std::string(broken[random.below(7)]) + soakCommands[random.below(soakCommandCount)].name;
         break;
     }

@@ -14,7 +14,10 @@
 // splitmix64: the same seed gives the same steps on every machine.
 class SoakRandom {
 public:
-    explicit SoakRandom(uint64_t seed) : state_(seed) {}
+    explicit SoakRandom(uint64_t seed)
+        : state_(seed)
+    {
+    }
     uint64_t next();
     // 0 .. bound-1; bound > 0.
     int below(int bound) { return (int)(next() % (uint64_t)bound); }
@@ -81,9 +84,9 @@ struct SoakSettingsFile {
     SoakSettings values;           // what the file holds; a key it lacks reads as its default
     std::set<std::string> missing; // keys the file lacks
     bool present = true;
-    SoakSettings noteStored;       // the note's values when it last read or wrote the file
-    bool editedSince = false;      // written by hand since the note last read or wrote it
-    bool editedByHand = false;     // writes are partial until the next full read
+    SoakSettings noteStored;   // the note's values when it last read or wrote the file
+    bool editedSince = false;  // written by hand since the note last read or wrote it
+    bool editedByHand = false; // writes are partial until the next full read
 };
 // The note reads the file (a start or a reload): its settings become what
 // the file holds, or the defaults, written at once, when there is no file.
@@ -109,8 +112,7 @@ const SoakCommand* findSoakCommand(const std::string& name);
 // What a command does to the note's settings: the model's own reading of the
 // command table. Reload Settings and Save Settings, which read and write the
 // file, are the fixture's.
-void applyCommand(const SoakCommand& command, int number, const std::string& text, bool haveSlit,
-                  SoakSettings* model);
+void applyCommand(const SoakCommand& command, int number, const std::string& text, bool haveSlit, SoakSettings* model);
 
 // A command text as a sender might write it: any letter case, any one
 // separator character, blanks and a sign before the digits, junk after them.

@@ -51,9 +51,9 @@ namespace {
 const uint64_t DEFAULT_SEED = 0x50A4C0DE;
 const long DEFAULT_STEPS = 200000;
 const int DEFAULT_SECONDS = 60;
-const int MENU_TREE_SIZE = 6;      // JTL_Main and its five submenus
-const DWORD ANSWER_MS = 5000;      // for WM_NULL to the note and the shell
-const DWORD HANG_MS = 60000;       // no step finished for this long: report and end
+const int MENU_TREE_SIZE = 6; // JTL_Main and its five submenus
+const DWORD ANSWER_MS = 5000; // for WM_NULL to the note and the shell
+const DWORD HANG_MS = 60000;  // no step finished for this long: report and end
 
 uint64_t envNumber(const char* name, uint64_t fallback)
 {
@@ -115,8 +115,8 @@ void Soak::SetUp()
 {
     OwnNoteTest::SetUp();
     InitializeCriticalSection(&reportLock);
-    decoy = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "soak decoy", WS_POPUP | WS_VISIBLE, 1100, 900, 80, 40,
-                            NULL, NULL, GetModuleHandleA(NULL), NULL);
+    decoy = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "soak decoy", WS_POPUP | WS_VISIBLE, 1100, 900, 80, 40, NULL,
+                            NULL, GetModuleHandleA(NULL), NULL);
     ASSERT_NE(decoy, (HWND)NULL);
     probe = CreateCompatibleDC(NULL);
     ASSERT_NE(probe, (HDC)NULL);
@@ -230,7 +230,8 @@ void Soak::checkAfterStep()
     ASSERT_NE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ANSWER_MS, &answer), 0)
         << "the note does not answer: " << where();
     int editors = 0;
-    for (HWND child = FindWindowExA(window, NULL, "Edit", NULL); child; child = FindWindowExA(window, child, "Edit", NULL))
+    for (HWND child = FindWindowExA(window, NULL, "Edit", NULL); child;
+         child = FindWindowExA(window, child, "Edit", NULL))
         editors++;
     ASSERT_EQ(editors, 1) << where();
     DWORD checking = GetTickCount();
@@ -397,8 +398,8 @@ void Soak::finish()
     if (keysLeftOut)
         EXPECT_EQ(settingsDifferences(settingsFile, rcPath()), "") << where();
     else
-        EXPECT_EQ(readFileBytes(rcPath()), settingsWritten) << "settings differ after a second start and stop: "
-                                                              << where();
+        EXPECT_EQ(readFileBytes(rcPath()), settingsWritten)
+            << "settings differ after a second start and stop: " << where();
     EXPECT_EQ(readFileBytes(textPath()), loadedText(textWritten) + std::string(1, '\0')) << where();
 }
 

@@ -75,8 +75,8 @@ static bool writeThrough(HANDLE file, const std::string& bytes)
 {
     DWORD written = 0;
     return SetFilePointer(file, 0, NULL, FILE_BEGIN) == 0 &&
-           WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL) && written == bytes.size() &&
-           SetEndOfFile(file);
+        WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL) && written == bytes.size() &&
+        SetEndOfFile(file);
 }
 
 bool OtherPrograms::hold(Hold kind, long steps)

@@ -28,7 +28,10 @@ std::string loadedText(const std::string& bytes);
 // their write got a time already seen, its time is moved past it.
 class WriteTimes {
 public:
-    explicit WriteTimes(std::string path) : path_(std::move(path)) {}
+    explicit WriteTimes(std::string path)
+        : path_(std::move(path))
+    {
+    }
     void see();
     // After a write through file (or, with no handle, to the path).
     void laterThanSeen(HANDLE file = INVALID_HANDLE_VALUE);
@@ -45,7 +48,11 @@ class OtherPrograms {
 public:
     enum Hold { NOBODY, EXCLUSIVE, SHARED_READER };
 
-    explicit OtherPrograms(const std::string& path) : path_(path), times_(path) {}
+    explicit OtherPrograms(const std::string& path)
+        : path_(path)
+        , times_(path)
+    {
+    }
     ~OtherPrograms() { letGo(); }
     OtherPrograms(const OtherPrograms&) = delete;
     OtherPrograms& operator=(const OtherPrograms&) = delete;
@@ -90,7 +97,10 @@ private:
 // is ever written again; every other copy is written once.
 class KeptFiles {
 public:
-    explicit KeptFiles(std::string folder) : folder_(std::move(folder)) {}
+    explicit KeptFiles(std::string folder)
+        : folder_(std::move(folder))
+    {
+    }
     // Looks at the folder again; what is wrong (a copy gone, a copy other
     // than an unsaved one written over, a name of another form) comes back as
     // text, "" when nothing is. Copies that appeared are added to added.

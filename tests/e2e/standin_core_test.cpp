@@ -33,8 +33,7 @@ void (*onBroadcast)(HWND window, char* text);
 
 LRESULT CALLBACK receiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == HOST_MSG_RECONFIGURE || message == HOST_MSG_REDRAW ||
-        message == HOST_MSG_BROADCAST) {
+    if (message == HOST_MSG_RECONFIGURE || message == HOST_MSG_REDRAW || message == HOST_MSG_BROADCAST) {
         Heard entry = {window, message, wParam, lParam, ""};
         if (message == HOST_MSG_BROADCAST && lParam)
             entry.text = (const char*)lParam;
@@ -79,8 +78,7 @@ protected:
 
     HWND receiver()
     {
-        HWND w = CreateWindowExA(0, RECEIVER_CLASS, "", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
-                                 instance, NULL);
+        HWND w = CreateWindowExA(0, RECEIVER_CLASS, "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, instance, NULL);
         EXPECT_NE((HWND)NULL, w);
         receivers.push_back(w);
         return w;
@@ -307,8 +305,7 @@ TEST_F(ShellCore, CopyDataIsCheckedBeforeItIsBroadcast)
         SCOPED_TRACE(c.label);
         heard.clear();
         shellLogClear();
-        LRESULT result = copyData(c.id, c.bytes.empty() ? nullptr : c.bytes.data(),
-                                  (DWORD)c.bytes.size());
+        LRESULT result = copyData(c.id, c.bytes.empty() ? nullptr : c.bytes.data(), (DWORD)c.bytes.size());
         EXPECT_EQ(c.accepted ? TRUE : FALSE, result);
         if (c.accepted) {
             ASSERT_EQ(1u, heard.size());
@@ -687,8 +684,7 @@ TEST_F(ShellFiles, ExecuteStartsAProgramWithItsArguments)
     // the folder were passed on.
     std::string marker = folder + "ran.txt";
     DialogAnswerer answerer(IDOK);
-    ASSERT_TRUE(BBExecute(NULL, NULL, "cmd.exe", "/c echo ran> ran.txt", folder.c_str(), SW_HIDE,
-                          false));
+    ASSERT_TRUE(BBExecute(NULL, NULL, "cmd.exe", "/c echo ran> ran.txt", folder.c_str(), SW_HIDE, false));
     EXPECT_EQ(0, answerer.count());
     // The program runs on its own; wait for its file a bounded while.
     for (int i = 0; i < 400 && readFileBytes(marker).empty(); i++)

@@ -42,21 +42,25 @@ typedef std::vector<MenuSpec> TreeSpec; // the root first
 TreeSpec sampleTree()
 {
     return {
-        {"JTL_Main", "Jotlet",
+        {"JTL_Main",
+         "Jotlet",
          {{"submenu", "Configuration", "", false, 0, 0, 0, "", "JTL_Config"},
           {"submenu", "Format", "", false, 0, 0, 0, "", "JTL_Format"},
           {"command", "About", "@JotletAbout", false, 0, 0, 0, "", ""}}},
-        {"JTL_Config", "Configuration",
+        {"JTL_Config",
+         "Configuration",
          {{"int", "Width Size", "@JotletWidthSize", false, 120, 10, 1280, "", ""},
           {"separator", "", "", false, 0, 0, 0, "", ""},
           {"command", "Always on Top", "@JotletOnTop", false, 0, 0, 0, "", ""},
           {"command", "Auto Hide", "@JotletAutoHide", true, 0, 0, 0, "", ""},
           {"int", "Alpha Value", "@JotletAlphaValue", false, 200, 0, 255, "", ""}}},
-        {"JTL_Format", "Format",
+        {"JTL_Format",
+         "Format",
          {{"command", "Word Wrap", "@JotletWordWrap", true, 0, 0, 0, "", ""},
           {"submenu", "Font", "", false, 0, 0, 0, "", "JTL_Font"},
           {"command", "Back Color", "@JotletBackColor", false, 0, 0, 0, "", ""}}},
-        {"JTL_Font", "Font",
+        {"JTL_Font",
+         "Font",
          {{"int", "Font Size", "@JotletFontSize", false, 12, 1, 64, "", ""},
           {"string", "Font Face", "@JotletFontFace", false, 0, 0, 0, "Tahoma", ""},
           {"command", "Browse...", "@JotletSetFont", false, 0, 0, 0, "", ""}}},
@@ -94,8 +98,7 @@ Menu* buildTree(const TreeSpec& tree, bool popup)
             if (kind == "command") {
                 made = MakeMenuItem(menus[m], item.title, item.command, item.checked);
             } else if (kind == "int") {
-                made = MakeMenuItemInt(menus[m], item.title, item.command, item.value, item.minimum,
-                                       item.maximum);
+                made = MakeMenuItemInt(menus[m], item.title, item.command, item.value, item.minimum, item.maximum);
             } else if (kind == "string") {
                 made = MakeMenuItemString(menus[m], item.title, item.command, item.text);
             } else if (kind == "separator") {
@@ -123,9 +126,9 @@ std::string expectedMenuLines(const MenuSpec& menu)
     std::string text = line;
     for (size_t i = 0; i < menu.items.size(); i++) {
         const ItemSpec& item = menu.items[i];
-        snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n", menu.id,
-                 (int)i, item.kind, item.title, item.command, item.checked ? 1 : 0, item.value,
-                 item.minimum, item.maximum, item.text, item.child);
+        snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n", menu.id, (int)i, item.kind,
+                 item.title, item.command, item.checked ? 1 : 0, item.value, item.minimum, item.maximum, item.text,
+                 item.child);
         text += line;
     }
     return text;
@@ -249,8 +252,8 @@ protected:
         windowClass.hInstance = GetModuleHandleA(NULL);
         windowClass.lpszClassName = RECORDER_CLASS;
         ASSERT_TRUE(RegisterClassA(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
-        recorder = CreateWindowExA(WS_EX_TOOLWINDOW, RECORDER_CLASS, "recorder", WS_POPUP, 0, 0,
-                                   10, 10, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        recorder = CreateWindowExA(WS_EX_TOOLWINDOW, RECORDER_CLASS, "recorder", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                                   GetModuleHandleA(NULL), NULL);
         ASSERT_TRUE(recorder != NULL);
         static const UINT messages[] = {HOST_MSG_BROADCAST, 0};
         ASSERT_TRUE(SendMessageA(GetBBWnd(), HOST_MSG_REGISTER, (WPARAM)recorder, (LPARAM)messages));
@@ -317,11 +320,19 @@ struct ParseCase {
 TEST(MenuText, ParsesDecimalIntegers)
 {
     static const ParseCase cases[] = {
-        {"42", true, 42},           {" -7 ", true, -7},       {"+5", true, 5},
-        {"0", true, 0},             {"", false, 0},           {"-", false, 0},
-        {"12a", false, 0},          {"1 2", false, 0},        {"abc", false, 0},
-        {"2147483647", true, 2147483647}, {"99999999999", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1}, {"-99999999999", true, -2147483647 - 1},
+        {"42", true, 42},
+        {" -7 ", true, -7},
+        {"+5", true, 5},
+        {"0", true, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"12a", false, 0},
+        {"1 2", false, 0},
+        {"abc", false, 0},
+        {"2147483647", true, 2147483647},
+        {"99999999999", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"-99999999999", true, -2147483647 - 1},
     };
     for (const ParseCase& c : cases) {
         int value = 12345;
@@ -336,8 +347,8 @@ TEST(MenuText, ClampsToTheRange)
 {
     static const int cases[][4] = {
         // value, minimum, maximum, result
-        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {0, 0, 0, 0},
-        {20, 1, 10, 10}, {-5, -10, -1, -5}, {7, 10, 0, 7}, {12, 10, 0, 10},
+        {5, 0, 10, 5},   {-1, 0, 10, 0},    {11, 0, 10, 10}, {0, 0, 0, 0},
+        {20, 1, 10, 10}, {-5, -10, -1, -5}, {7, 10, 0, 7},   {12, 10, 0, 10},
     };
     for (const int* c : cases) {
         EXPECT_EQ(c[3], menuClamp(c[0], c[1], c[2])) << c[0] << " in " << c[1] << ".." << c[2];
@@ -403,8 +414,8 @@ TEST_F(Menus, LogNamesEachCall)
     ASSERT_TRUE(show(sampleTree(), true));
     DelMenu(root);
     root = nullptr;
-    static const char* const lines[] = {"MakeNamedMenu JTL_Main 1", "MakeNamedMenu JTL_Font 1",
-                                        "ShowMenu JTL_Main", "DelMenu JTL_Main"};
+    static const char* const lines[] = {"MakeNamedMenu JTL_Main 1", "MakeNamedMenu JTL_Font 1", "ShowMenu JTL_Main",
+                                        "DelMenu JTL_Main"};
     for (const char* line : lines) {
         EXPECT_GE(shellLogFind(line, 0), 0) << line;
     }
@@ -564,8 +575,12 @@ TEST_F(Menus, FreedTreeStaysUsableWhileItsMenuIsOpen)
 TEST_F(Menus, PickBroadcastsTheCommandUnchangedAndCloses)
 {
     static const char* const commands[] = {
-        "@JotletAbout", "@JotletStyleType 3", "  spaced  text  ", "@Jotlet\tTab;|quote\"",
-        "@JotletABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+        "@JotletAbout",
+        "@JotletStyleType 3",
+        "  spaced  text  ",
+        "@Jotlet\tTab;|quote\"",
+        "@JotletABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXY"
+        "Z0123456789",
     };
     for (const char* command : commands) {
         heard.clear();
@@ -665,16 +680,19 @@ struct EntryCase {
 TEST_F(Menus, IntegerEntryBroadcastsTheValueClampedToItsRange)
 {
     static const EntryCase cases[] = {
-        {"42", 0, 255, "@JotletAlphaValue 42"},   {"999", 0, 255, "@JotletAlphaValue 255"},
-        {"-5", 0, 255, "@JotletAlphaValue 0"},    {" 7 ", 0, 255, "@JotletAlphaValue 7"},
+        {"42", 0, 255, "@JotletAlphaValue 42"},
+        {"999", 0, 255, "@JotletAlphaValue 255"},
+        {"-5", 0, 255, "@JotletAlphaValue 0"},
+        {" 7 ", 0, 255, "@JotletAlphaValue 7"},
         {"99999999999", 1, 3600, "@JotletAlphaValue 3600"},
-        {"-3", -10, 10, "@JotletAlphaValue -3"}, {"0", 10, 1280, "@JotletAlphaValue 10"},
+        {"-3", -10, 10, "@JotletAlphaValue -3"},
+        {"0", 10, 1280, "@JotletAlphaValue 10"},
     };
     for (const EntryCase& c : cases) {
         heard.clear();
-        TreeSpec tree = {{"T_Root", "Root",
-                          {{"int", "Alpha Value", "@JotletAlphaValue", false, 100, c.minimum,
-                            c.maximum, "", ""}}}};
+        TreeSpec tree = {{"T_Root",
+                          "Root",
+                          {{"int", "Alpha Value", "@JotletAlphaValue", false, 100, c.minimum, c.maximum, "", ""}}}};
         ASSERT_TRUE(show(tree, true)) << c.typed;
         EXPECT_TRUE(shellMenuEnter("T_Root", "Alpha Value", c.typed)) << c.typed;
         EXPECT_EQ(std::vector<std::string>{c.broadcast}, heard) << c.typed;
@@ -797,12 +815,9 @@ TEST_F(Menus, KeyboardMovesOpensAndPicks)
 {
     const KeyCase cases[] = {
         {"up wraps to the last entry", {VK_UP, VK_RETURN}, "@JotletAbout", 0},
-        {"right opens, down skips the separator", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN},
-         "@JotletOnTop", 0},
-        {"two levels deep", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN},
-         "@JotletSetFont", 0},
-        {"left goes back", {VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_DOWN, VK_RETURN},
-         "@JotletAbout", 0},
+        {"right opens, down skips the separator", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, "@JotletOnTop", 0},
+        {"two levels deep", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}, "@JotletSetFont", 0},
+        {"left goes back", {VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_DOWN, VK_RETURN}, "@JotletAbout", 0},
         {"enter opens a submenu", {VK_DOWN, VK_DOWN, VK_RETURN}, nullptr, 2},
         {"escape closes", {VK_DOWN, VK_RIGHT, VK_ESCAPE}, nullptr, 0},
     };
@@ -880,8 +895,8 @@ TEST_F(Menus, EveryWayOfClosingClosesAllOpenMenus)
         {"HOST_MSG_HIDE_MENU", false, hideByHostMessage},
         {"another window active while editing", true, activateAnotherWindow},
     };
-    HWND probe = CreateWindowExA(0, RECORDER_CLASS, "probe", WS_POPUP | WS_VISIBLE, 700, 600, 50,
-                                 50, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    HWND probe = CreateWindowExA(0, RECORDER_CLASS, "probe", WS_POPUP | WS_VISIBLE, 700, 600, 50, 50, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
     ASSERT_TRUE(probe != NULL);
     for (const CloseCase& c : cases) {
         openSampleWithConfig();
@@ -964,8 +979,7 @@ TEST_F(Menus, SubmenuRefusesASecondParentAndCycles)
 TEST_F(Menus, FullPoolAndFullMenuRefuseMore)
 {
     std::vector<Menu*> made;
-    for (Menu* menu = MakeNamedMenu("M", "T_Fill", false); menu;
-         menu = MakeNamedMenu("M", "T_Fill", false)) {
+    for (Menu* menu = MakeNamedMenu("M", "T_Fill", false); menu; menu = MakeNamedMenu("M", "T_Fill", false)) {
         made.push_back(menu);
         ASSERT_LE((int)made.size(), MENU_POOL_SIZE);
     }

@@ -33,8 +33,7 @@ BOOL CALLBACK matchClass(HWND window, LPARAM context)
 {
     FoundWindow* found = (FoundWindow*)context;
     char className[64];
-    if (GetClassNameA(window, className, sizeof(className)) > 0 &&
-        strcmp(className, found->className) == 0) {
+    if (GetClassNameA(window, className, sizeof(className)) > 0 && strcmp(className, found->className) == 0) {
         found->window = window;
         return FALSE;
     }
@@ -95,8 +94,8 @@ protected:
             startup.hStdError = errors;
         }
         ZeroMemory(process, sizeof(*process));
-        return CreateProcessA(program.c_str(), line.data(), NULL, NULL, errors != NULL, 0, NULL,
-                              folder.c_str(), &startup, process) != 0;
+        return CreateProcessA(program.c_str(), line.data(), NULL, NULL, errors != NULL, 0, NULL, folder.c_str(),
+                              &startup, process) != 0;
     }
 
     // Runs a helper to its end and gives its exit code, or -1; its standard
@@ -147,8 +146,7 @@ protected:
     }
 
     // A helper that must answer at once, with what it wrote to standard error.
-    int runHelper(const std::string& arguments, std::string* errorText,
-                  const std::string& program = STANDIN_EXE_PATH)
+    int runHelper(const std::string& arguments, std::string* errorText, const std::string& program = STANDIN_EXE_PATH)
     {
         return run(arguments, program, errorText, HELPER_WAIT_MS);
     }
@@ -180,8 +178,7 @@ protected:
         // The home folder goes without its last backslash: a backslash before
         // a closing quote would escape the quote.
         std::string home = homeFolder.substr(0, homeFolder.size() - 1);
-        std::string arguments = "-plugin \"" + pluginFolder + "jotlet.dll\" -home \"" + home +
-                                "\" " + extraArguments;
+        std::string arguments = "-plugin \"" + pluginFolder + "jotlet.dll\" -home \"" + home + "\" " + extraArguments;
         ASSERT_TRUE(launch(STANDIN_EXE_PATH, arguments, &instance));
         ASSERT_NE((HWND)NULL, waitForWindow(waitClass)) << "no " << waitClass << " appeared";
         ASSERT_NE((HWND)NULL, findOnDesktop(SHELL_WINDOW_CLASS));
@@ -281,7 +278,8 @@ TEST_F(ShellProgram, CommandLineErrorsAreOneLineOnStandardError)
          "blackbox: the value of -broadcast is longer than 1023 characters"},
         {"two helper modes", "-broadcast x -quit", 2, "blackbox: -broadcast and -quit cannot be given together"},
         {"missing home folder", "-home \"no such folder\"", 2, "blackbox: the home folder does not exist: "},
-        {"plugin that does not load", "-plugin \"no such plugin.dll\"", 1, "blackbox: the plugin could not be loaded: "},
+        {"plugin that does not load", "-plugin \"no such plugin.dll\"", 1,
+         "blackbox: the plugin could not be loaded: "},
         {"broadcast with no instance", "-broadcast @JotletOnTop", 1, "blackbox: no running shell found"},
         {"quit with no instance", "-quit", 1, "blackbox: no running shell found"},
     };
@@ -337,8 +335,8 @@ TEST_F(ShellProgram, SecondShellOnTheSamePluginFileIsRefused)
     startInstance();
     PROCESS_INFORMATION other;
     std::string otherHome = otherFolder.substr(0, otherFolder.size() - 1);
-    ASSERT_TRUE(launch(STANDIN_EXE_PATH, "-plugin \"" + otherFolder + "jotlet.dll\" -home \"" + otherHome + "\"",
-                       &other));
+    ASSERT_TRUE(
+        launch(STANDIN_EXE_PATH, "-plugin \"" + otherFolder + "jotlet.dll\" -home \"" + otherHome + "\"", &other));
     for (int i = 0; i < WINDOW_POLLS && !fileExists(otherFolder + "jotlet.rc"); i++)
         Sleep(WINDOW_POLL_MS);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(other.hProcess, 0)) << "the second shell runs";

@@ -20,7 +20,8 @@ struct Placement {
 
 class Slit : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         instance = GetModuleHandleA(NULL);
         WNDCLASSA wc;
         ZeroMemory(&wc, sizeof(wc));
@@ -35,17 +36,21 @@ protected:
         ASSERT_EQ(0, shellSlitCount());
         shellLogClear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         shellDestroySlit();
         for (HWND w : popups)
-            if (w) DestroyWindow(w);
+            if (w)
+                DestroyWindow(w);
         UnregisterClassA(POPUP_CLASS, instance);
     }
 
-    HWND popup(int width, int height) {
-        HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, POPUP_CLASS, "", WS_POPUP | WS_VISIBLE, 200,
-                                 200, width, height, NULL, NULL, instance, NULL);
-        if (w && popupCount < (int)(sizeof(popups) / sizeof(popups[0]))) popups[popupCount++] = w;
+    HWND popup(int width, int height)
+    {
+        HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, POPUP_CLASS, "", WS_POPUP | WS_VISIBLE, 200, 200, width, height,
+                                 NULL, NULL, instance, NULL);
+        if (w && popupCount < (int)(sizeof(popups) / sizeof(popups[0])))
+            popups[popupCount++] = w;
         return w;
     }
 
@@ -53,7 +58,8 @@ protected:
     void remove(HWND w) { SendMessageA(slit, SLIT_MSG_REMOVE, 0, (LPARAM)w); }
     void update() { SendMessageA(slit, SLIT_MSG_UPDATE, 0, 0); }
 
-    Placement where(HWND w) {
+    Placement where(HWND w)
+    {
         Placement p;
         EXPECT_TRUE(GetWindowRect(w, &p.inSlit));
         p.width = p.inSlit.right - p.inSlit.left;
@@ -61,13 +67,15 @@ protected:
         MapWindowPoints(NULL, slit, reinterpret_cast<POINT*>(&p.inSlit), 2);
         return p;
     }
-    RECT slitClient() {
+    RECT slitClient()
+    {
         RECT r = {0, 0, 0, 0};
         EXPECT_TRUE(GetClientRect(slit, &r));
         return r;
     }
 
-    void expectHeld(HWND w, int width, int height) {
+    void expectHeld(HWND w, int width, int height)
+    {
         EXPECT_EQ(slit, GetParent(w));
         LONG style = GetWindowLongA(w, GWL_STYLE);
         EXPECT_TRUE(style & WS_CHILD);
@@ -76,7 +84,8 @@ protected:
         EXPECT_EQ(width, p.width);
         EXPECT_EQ(height, p.height);
     }
-    void expectTopLevel(HWND w, int width, int height) {
+    void expectTopLevel(HWND w, int width, int height)
+    {
         ASSERT_TRUE(IsWindow(w));
         EXPECT_EQ(nullptr, GetParent(w));
         EXPECT_EQ(GetDesktopWindow(), GetAncestor(w, GA_PARENT));
@@ -90,7 +99,8 @@ protected:
     }
     // The column: stacked from the top in slit order, SLIT_MARGIN apart and
     // around, each centred, and the slit just big enough.
-    void expectColumn() {
+    void expectColumn()
+    {
         RECT client = slitClient();
         int top = SLIT_MARGIN;
         int widest = 0;
@@ -99,7 +109,8 @@ protected:
             EXPECT_EQ(top, p.inSlit.top) << "window " << i;
             EXPECT_LE(abs(p.inSlit.left + p.inSlit.right - client.right), 1) << "window " << i;
             top = p.inSlit.bottom + SLIT_MARGIN;
-            if (p.width > widest) widest = p.width;
+            if (p.width > widest)
+                widest = p.width;
         }
         EXPECT_EQ(top, client.bottom);
         EXPECT_EQ(widest + 2 * SLIT_MARGIN, client.right);
@@ -114,7 +125,8 @@ protected:
     int popupCount = 0;
 };
 
-TEST_F(Slit, IsAVisibleToolWindowAtTheRightEdge) {
+TEST_F(Slit, IsAVisibleToolWindowAtTheRightEdge)
+{
     EXPECT_EQ(slit, shellSlitWnd());
     EXPECT_EQ(slit, shellCreateSlit()) << "a second create makes a second slit";
     EXPECT_TRUE(IsWindowVisible(slit));
@@ -127,7 +139,8 @@ TEST_F(Slit, IsAVisibleToolWindowAtTheRightEdge) {
     EXPECT_EQ(SLIT_EMPTY_SIZE + 2 * SLIT_MARGIN, outer.bottom - outer.top);
 }
 
-TEST_F(Slit, AddedWindowsBecomeChildrenInAColumn) {
+TEST_F(Slit, AddedWindowsBecomeChildrenInAColumn)
+{
     HWND first = popup(100, 60);
     HWND second = popup(80, 40);
     ASSERT_NE(nullptr, first);
@@ -146,7 +159,8 @@ TEST_F(Slit, AddedWindowsBecomeChildrenInAColumn) {
     expectColumn();
 }
 
-TEST_F(Slit, UpdateLaysOutAgainAfterAResize) {
+TEST_F(Slit, UpdateLaysOutAgainAfterAResize)
+{
     HWND first = popup(100, 60);
     HWND second = popup(80, 40);
     ASSERT_NE(nullptr, first);
@@ -154,8 +168,7 @@ TEST_F(Slit, UpdateLaysOutAgainAfterAResize) {
     add(first);
     add(second);
     const int secondTop = where(second).inSlit.top;
-    ASSERT_TRUE(SetWindowPos(first, NULL, 0, 0, 130, 90,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(SetWindowPos(first, NULL, 0, 0, 130, 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
     EXPECT_EQ(secondTop, where(second).inSlit.top) << "the slit moved before being asked";
     update();
     expectHeld(first, 130, 90);
@@ -164,7 +177,8 @@ TEST_F(Slit, UpdateLaysOutAgainAfterAResize) {
     expectColumn();
 }
 
-TEST_F(Slit, RemoveGivesATopLevelPopupBackAtOnce) {
+TEST_F(Slit, RemoveGivesATopLevelPopupBackAtOnce)
+{
     HWND first = popup(100, 60);
     HWND second = popup(80, 40);
     ASSERT_NE(nullptr, first);
@@ -192,7 +206,8 @@ TEST_F(Slit, RemoveGivesATopLevelPopupBackAtOnce) {
     EXPECT_EQ(SLIT_EMPTY_SIZE + 2 * SLIT_MARGIN, client.bottom);
 }
 
-TEST_F(Slit, GivenBackWindowCanBeTakenInAgain) {
+TEST_F(Slit, GivenBackWindowCanBeTakenInAgain)
+{
     HWND w = popup(90, 50);
     ASSERT_NE(nullptr, w);
     add(w);
@@ -222,7 +237,8 @@ const IgnoredCase IGNORED_CASES[] = {
     {"remove a window not held", SLIT_MSG_REMOVE, FREE_WINDOW},
 };
 
-TEST_F(Slit, UnfitRequestsAreIgnored) {
+TEST_F(Slit, UnfitRequestsAreIgnored)
+{
     HWND held = popup(100, 60);
     HWND free = popup(70, 30);
     HWND gone = popup(10, 10);
@@ -236,9 +252,9 @@ TEST_F(Slit, UnfitRequestsAreIgnored) {
     for (const IgnoredCase& c : IGNORED_CASES) {
         SCOPED_TRACE(c.label);
         HWND target = c.target == DESTROYED_WINDOW ? gone
-                      : c.target == THE_SLIT       ? slit
-                      : c.target == HELD_WINDOW    ? held
-                      : c.target == FREE_WINDOW    ? free
+            : c.target == THE_SLIT                 ? slit
+            : c.target == HELD_WINDOW              ? held
+            : c.target == FREE_WINDOW              ? free
                                                    : NULL;
         SendMessageA(slit, c.message, 0, (LPARAM)target);
         ASSERT_EQ(1, shellSlitCount());
@@ -250,7 +266,8 @@ TEST_F(Slit, UnfitRequestsAreIgnored) {
     }
 }
 
-TEST_F(Slit, FullSlitIgnoresOneMore) {
+TEST_F(Slit, FullSlitIgnoresOneMore)
+{
     HWND windows[SLIT_MAX_WINDOWS + 1];
     for (HWND& w : windows) {
         w = popup(20, 10);
@@ -262,7 +279,8 @@ TEST_F(Slit, FullSlitIgnoresOneMore) {
     expectColumn();
 }
 
-TEST_F(Slit, WindowDestroyedWhileHeldIsForgotten) {
+TEST_F(Slit, WindowDestroyedWhileHeldIsForgotten)
+{
     HWND first = popup(100, 60);
     HWND second = popup(80, 40);
     ASSERT_NE(nullptr, first);
@@ -276,7 +294,8 @@ TEST_F(Slit, WindowDestroyedWhileHeldIsForgotten) {
     expectColumn();
 }
 
-TEST_F(Slit, DestroyingTheSlitGivesItsWindowsBack) {
+TEST_F(Slit, DestroyingTheSlitGivesItsWindowsBack)
+{
     HWND w = popup(100, 60);
     ASSERT_NE(nullptr, w);
     add(w);
@@ -287,7 +306,8 @@ TEST_F(Slit, DestroyingTheSlitGivesItsWindowsBack) {
     expectTopLevel(w, 100, 60);
 }
 
-TEST_F(Slit, MessagesAreLoggedWithTheirParameters) {
+TEST_F(Slit, MessagesAreLoggedWithTheirParameters)
+{
     HWND w = popup(100, 60);
     ASSERT_NE(nullptr, w);
     add(w);
@@ -296,8 +316,7 @@ TEST_F(Slit, MessagesAreLoggedWithTheirParameters) {
     char expected[3][SHELL_LOG_LINE_SIZE];
     snprintf(expected[0], sizeof(expected[0]), "SLIT_MSG_ADD 0 0x%lX", (unsigned long)(UINT_PTR)w);
     snprintf(expected[1], sizeof(expected[1]), "SLIT_MSG_UPDATE 0 0x0");
-    snprintf(expected[2], sizeof(expected[2]), "SLIT_MSG_REMOVE 0 0x%lX",
-             (unsigned long)(UINT_PTR)w);
+    snprintf(expected[2], sizeof(expected[2]), "SLIT_MSG_REMOVE 0 0x%lX", (unsigned long)(UINT_PTR)w);
     int at = -1;
     for (const char* line : expected) {
         at = shellLogFind("SLIT_MSG_", at + 1);

@@ -45,13 +45,12 @@ const SnapCase SNAP_CASES[] = {
     {"as tall as the screen: top wins", SCREEN, 300, 4, 120, 1030, 10, 300, 0},
     {"distance zero never snaps", SCREEN, 1, 0, 120, 80, 0, 1, 0},
     {"negative distance never snaps", SCREEN, 2, 3, 120, 80, -1, 2, 3},
-    {"monitor left of the primary, its left edge", LEFT_OF_PRIMARY, -1912, 500, 120, 80, 10,
-     -1920, 500},
-    {"monitor left of the primary, its right edge", LEFT_OF_PRIMARY, -125, 500, 120, 80, 10, -120,
-     500},
+    {"monitor left of the primary, its left edge", LEFT_OF_PRIMARY, -1912, 500, 120, 80, 10, -1920, 500},
+    {"monitor left of the primary, its right edge", LEFT_OF_PRIMARY, -125, 500, 120, 80, 10, -120, 500},
 };
 
-TEST(SnapGeometry, TableOfCases) {
+TEST(SnapGeometry, TableOfCases)
+{
     for (const SnapCase& c : SNAP_CASES) {
         int x = c.x;
         int y = c.y;
@@ -61,16 +60,17 @@ TEST(SnapGeometry, TableOfCases) {
     }
 }
 
-RECT monitorOfPoint(int x, int y) {
+RECT monitorOfPoint(int x, int y)
+{
     POINT p = {x, y};
     MONITORINFO info;
     info.cbSize = sizeof(info);
     RECT none = {0, 0, 0, 0};
-    return GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info) ? info.rcMonitor
-                                                                                 : none;
+    return GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info) ? info.rcMonitor : none;
 }
 
-LRESULT CALLBACK snappingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK snappingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_WINDOWPOSCHANGING)
         SnapWindowToEdge(reinterpret_cast<WINDOWPOS*>(lParam), 10, SNAP_SCREEN_EDGES);
     return DefWindowProcA(window, message, wParam, lParam);
@@ -79,7 +79,8 @@ LRESULT CALLBACK snappingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // A popup that snaps every placement, as the plugin's note does.
 class SnapWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         instance = GetModuleHandleA(NULL);
         WNDCLASSA wc;
         ZeroMemory(&wc, sizeof(wc));
@@ -87,18 +88,21 @@ protected:
         wc.hInstance = instance;
         wc.lpszClassName = "SnapTestWindow";
         ASSERT_NE(0, RegisterClassA(&wc));
-        window = CreateWindowExA(WS_EX_TOOLWINDOW, "SnapTestWindow", "", WS_POPUP | WS_VISIBLE,
-                                 300, 300, 120, 80, NULL, NULL, instance, NULL);
+        window = CreateWindowExA(WS_EX_TOOLWINDOW, "SnapTestWindow", "", WS_POPUP | WS_VISIBLE, 300, 300, 120, 80, NULL,
+                                 NULL, instance, NULL);
         ASSERT_NE(nullptr, window);
         monitor = monitorOfPoint(300, 300);
         ASSERT_GT(monitor.right - monitor.left, 400) << "no monitor found";
         shellLogClear();
     }
-    void TearDown() override {
-        if (window) DestroyWindow(window);
+    void TearDown() override
+    {
+        if (window)
+            DestroyWindow(window);
         UnregisterClassA("SnapTestWindow", instance);
     }
-    RECT placed() {
+    RECT placed()
+    {
         RECT r = {0, 0, 0, 0};
         EXPECT_TRUE(GetWindowRect(window, &r));
         return r;
@@ -109,7 +113,8 @@ protected:
     RECT monitor = {0, 0, 0, 0};
 };
 
-TEST_F(SnapWindow, MoveNearTheRightEdgeLandsOnIt) {
+TEST_F(SnapWindow, MoveNearTheRightEdgeLandsOnIt)
+{
     ASSERT_TRUE(SetWindowPos(window, NULL, monitor.right - 120 - 6, monitor.top + 7, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     RECT r = placed();
@@ -124,7 +129,8 @@ TEST_F(SnapWindow, MoveNearTheRightEdgeLandsOnIt) {
     EXPECT_STREQ(expected, shellLogLine(at));
 }
 
-TEST_F(SnapWindow, MoveAndResizeNearTheBottomLeftCorner) {
+TEST_F(SnapWindow, MoveAndResizeNearTheBottomLeftCorner)
+{
     ASSERT_TRUE(SetWindowPos(window, NULL, monitor.left + 9, monitor.bottom - 150 - 2, 200, 150,
                              SWP_NOZORDER | SWP_NOACTIVATE));
     RECT r = placed();
@@ -134,7 +140,8 @@ TEST_F(SnapWindow, MoveAndResizeNearTheBottomLeftCorner) {
     EXPECT_EQ(150, r.bottom - r.top);
 }
 
-TEST_F(SnapWindow, MoveOutOfReachStaysWhereAsked) {
+TEST_F(SnapWindow, MoveOutOfReachStaysWhereAsked)
+{
     ASSERT_TRUE(SetWindowPos(window, NULL, monitor.left + 11, monitor.top + 11, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     RECT r = placed();
@@ -159,7 +166,8 @@ const ProposalCase PROPOSAL_CASES[] = {
     {"no snapping flag", 0, 0, false},
 };
 
-TEST_F(SnapWindow, ProposalFlagsAreRespected) {
+TEST_F(SnapWindow, ProposalFlagsAreRespected)
+{
     for (const ProposalCase& c : PROPOSAL_CASES) {
         SCOPED_TRACE(c.label);
         // With SWP_NOSIZE the size in the record is stale; the window's own counts.
@@ -172,15 +180,16 @@ TEST_F(SnapWindow, ProposalFlagsAreRespected) {
     }
 }
 
-TEST_F(SnapWindow, SizeOfTheWindowCountsWhenTheRecordHasNone) {
-    WINDOWPOS proposed = {window, NULL, monitor.right - 120 - 3, monitor.bottom - 80 - 3, 0, 0,
-                          SWP_NOSIZE};
+TEST_F(SnapWindow, SizeOfTheWindowCountsWhenTheRecordHasNone)
+{
+    WINDOWPOS proposed = {window, NULL, monitor.right - 120 - 3, monitor.bottom - 80 - 3, 0, 0, SWP_NOSIZE};
     SnapWindowToEdge(&proposed, 10, SNAP_SCREEN_EDGES);
     EXPECT_EQ(monitor.right - 120, proposed.x);
     EXPECT_EQ(monitor.bottom - 80, proposed.y);
 }
 
-TEST_F(SnapWindow, NullProposalIsLoggedAndIgnored) {
+TEST_F(SnapWindow, NullProposalIsLoggedAndIgnored)
+{
     SnapWindowToEdge(NULL, 10, SNAP_SCREEN_EDGES);
     EXPECT_GE(shellLogFind("SnapWindowToEdge", 0), 0);
 }

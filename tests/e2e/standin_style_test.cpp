@@ -21,7 +21,8 @@ const RECT AREA = {8, 10, 72, 50};
 // A memory device context with a 32-bit bitmap selected, released with the object.
 class Canvas {
 public:
-    Canvas() {
+    Canvas()
+    {
         BITMAPINFO info;
         ZeroMemory(&info, sizeof(info));
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -33,16 +34,23 @@ public:
         void* bits = NULL;
         dc_ = CreateCompatibleDC(NULL);
         bitmap_ = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        if (dc_ && bitmap_) old_ = SelectObject(dc_, bitmap_);
+        if (dc_ && bitmap_)
+            old_ = SelectObject(dc_, bitmap_);
         RECT all = {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};
         HBRUSH brush = CreateSolidBrush(SENTINEL);
-        if (old_ && brush) filled_ = FillRect(dc_, &all, brush) != 0;
-        if (brush) DeleteObject(brush);
+        if (old_ && brush)
+            filled_ = FillRect(dc_, &all, brush) != 0;
+        if (brush)
+            DeleteObject(brush);
     }
-    ~Canvas() {
-        if (old_) SelectObject(dc_, old_);
-        if (bitmap_) DeleteObject(bitmap_);
-        if (dc_) DeleteDC(dc_);
+    ~Canvas()
+    {
+        if (old_)
+            SelectObject(dc_, old_);
+        if (bitmap_)
+            DeleteObject(bitmap_);
+        if (dc_)
+            DeleteDC(dc_);
     }
     bool ready() const { return filled_; }
     HDC dc() const { return dc_; }
@@ -55,43 +63,49 @@ private:
     bool filled_ = false;
 };
 
-const ShellStyle& itemAt(int index) {
+const ShellStyle& itemAt(int index)
+{
     return *static_cast<const ShellStyle*>(GetSettingPtr(index));
 }
 
-bool inside(const RECT& r, int x, int y) {
+bool inside(const RECT& r, int x, int y)
+{
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-bool onRing(const RECT& r, int width, int x, int y) {
-    return inside(r, x, y) && (x < r.left + width || x >= r.right - width ||
-                               y < r.top + width || y >= r.bottom - width);
+bool onRing(const RECT& r, int width, int x, int y)
+{
+    return inside(r, x, y) &&
+        (x < r.left + width || x >= r.right - width || y < r.top + width || y >= r.bottom - width);
 }
 
-int colourDistance(COLORREF a, COLORREF b) {
-    return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) +
-           abs(GetBValue(a) - GetBValue(b));
+int colourDistance(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) + abs(GetBValue(a) - GetBValue(b));
 }
 
 // Each channel of b lies between those of a and c.
-bool between(COLORREF a, COLORREF b, COLORREF c) {
+bool between(COLORREF a, COLORREF b, COLORREF c)
+{
     auto mid = [](int x, int y, int z) { return (x <= y && y <= z) || (x >= y && y >= z); };
-    return mid(GetRValue(a), GetRValue(b), GetRValue(c)) &&
-           mid(GetGValue(a), GetGValue(b), GetGValue(c)) &&
-           mid(GetBValue(a), GetBValue(b), GetBValue(c));
+    return mid(GetRValue(a), GetRValue(b), GetRValue(c)) && mid(GetGValue(a), GetGValue(b), GetGValue(c)) &&
+        mid(GetBValue(a), GetBValue(b), GetBValue(c));
 }
 
-void paint(const Canvas& canvas, const void* item, bool withBorder) {
+void paint(const Canvas& canvas, const void* item, bool withBorder)
+{
     RECT r = AREA;
     MakeStyleGradient(canvas.dc(), &r, static_cast<StyleItem*>(const_cast<void*>(item)), withBorder);
 }
 
 // Everything outside AREA keeps the sentinel colour.
-void expectOnlyAreaPainted(const Canvas& canvas) {
+void expectOnlyAreaPainted(const Canvas& canvas)
+{
     int stray = 0;
     for (int y = 0; y < CANVAS_HEIGHT; ++y)
         for (int x = 0; x < CANVAS_WIDTH; ++x)
-            if (!inside(AREA, x, y) && canvas.at(x, y) != SENTINEL) ++stray;
+            if (!inside(AREA, x, y) && canvas.at(x, y) != SENTINEL)
+                ++stray;
     EXPECT_EQ(0, stray) << "pixels painted outside the rectangle";
 }
 
@@ -100,10 +114,10 @@ protected:
     void TearDown() override { shellResetStyles(); }
 };
 
-const int STYLE_INDICES[] = {STYLE_TOOLBAR, STYLE_BUTTON, STYLE_BUTTONP,
-                             STYLE_LABEL,   STYLE_WINLABEL, STYLE_CLOCK};
+const int STYLE_INDICES[] = {STYLE_TOOLBAR, STYLE_BUTTON, STYLE_BUTTONP, STYLE_LABEL, STYLE_WINLABEL, STYLE_CLOCK};
 
-TEST_F(StyleItems, EachIndexHasAnItemOfItsOwn) {
+TEST_F(StyleItems, EachIndexHasAnItemOfItsOwn)
+{
     const void* fallback = GetSettingPtr(STYLE_DEFAULT_INDEX);
     ASSERT_NE(nullptr, fallback);
     for (int i : STYLE_INDICES) {
@@ -119,22 +133,24 @@ TEST_F(StyleItems, EachIndexHasAnItemOfItsOwn) {
 
 // A person tells the styles apart by colour, so each fill colour of each item
 // is far from every fill colour of every other item, the default one included.
-TEST_F(StyleItems, FillColoursAreClearlyDistinct) {
-    const int indices[] = {STYLE_DEFAULT_INDEX, STYLE_TOOLBAR, STYLE_BUTTON, STYLE_BUTTONP,
-                           STYLE_LABEL, STYLE_WINLABEL, STYLE_CLOCK};
+TEST_F(StyleItems, FillColoursAreClearlyDistinct)
+{
+    const int indices[] = {STYLE_DEFAULT_INDEX, STYLE_TOOLBAR,  STYLE_BUTTON, STYLE_BUTTONP,
+                           STYLE_LABEL,         STYLE_WINLABEL, STYLE_CLOCK};
     const int minimumDistance = 60;
     for (int a : indices)
         for (int b : indices) {
-            if (a >= b) continue;
+            if (a >= b)
+                continue;
             for (int wa : {STYLE_COLOR_FROM, STYLE_COLOR_TO})
                 for (int wb : {STYLE_COLOR_FROM, STYLE_COLOR_TO})
-                    EXPECT_GE(colourDistance(shellStyleColor(a, wa), shellStyleColor(b, wb)),
-                              minimumDistance)
+                    EXPECT_GE(colourDistance(shellStyleColor(a, wa), shellStyleColor(b, wb)), minimumDistance)
                         << "items " << a << " and " << b << ", colours " << wa << " and " << wb;
         }
 }
 
-TEST_F(StyleItems, ColourQueriesFollowTheItem) {
+TEST_F(StyleItems, ColourQueriesFollowTheItem)
+{
     for (int i : STYLE_INDICES) {
         const ShellStyle& item = itemAt(i);
         EXPECT_EQ(item.colorFrom, shellStyleColor(i, STYLE_COLOR_FROM)) << i;
@@ -149,7 +165,8 @@ protected:
     void TearDown() override { shellResetStyles(); }
 };
 
-TEST_P(StylePaint, FillWithoutBorder) {
+TEST_P(StylePaint, FillWithoutBorder)
+{
     const int index = GetParam();
     const ShellStyle& item = itemAt(index);
     const COLORREF from = shellStyleColor(index, STYLE_COLOR_FROM);
@@ -175,8 +192,7 @@ TEST_P(StylePaint, FillWithoutBorder) {
     COLORREF previous = from;
     for (int line = first; line <= last; ++line) {
         COLORREF lead = vertical ? canvas.at(AREA.left, line) : canvas.at(line, AREA.top);
-        for (int across = vertical ? AREA.left : AREA.top;
-             across < (vertical ? AREA.right : AREA.bottom); ++across) {
+        for (int across = vertical ? AREA.left : AREA.top; across < (vertical ? AREA.right : AREA.bottom); ++across) {
             COLORREF pixel = vertical ? canvas.at(across, line) : canvas.at(line, across);
             ASSERT_EQ(lead, pixel) << "line " << line << " not uniform at " << across;
         }
@@ -191,7 +207,8 @@ TEST_P(StylePaint, FillWithoutBorder) {
     }
 }
 
-TEST_P(StylePaint, BorderRingOverTheSameFill) {
+TEST_P(StylePaint, BorderRingOverTheSameFill)
+{
     const int index = GetParam();
     const ShellStyle& item = itemAt(index);
     const COLORREF border = shellStyleColor(index, STYLE_COLOR_BORDER);
@@ -221,15 +238,16 @@ TEST_P(StylePaint, BorderRingOverTheSameFill) {
     EXPECT_NE(plain.at(AREA.right - 1, AREA.bottom - 1), border);
 }
 
-std::string styleName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const names[] = {"Default", "Toolbar", "Button", "ButtonP",
-                                        "Label",   "WinLabel", "Clock"};
+std::string styleName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"Default", "Toolbar", "Button", "ButtonP", "Label", "WinLabel", "Clock"};
     return names[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(SixStyles, StylePaint, ::testing::ValuesIn(STYLE_INDICES), styleName);
 
-TEST_F(StyleItems, IndicesOutsideTheStylesGiveTheDefaultItem) {
+TEST_F(StyleItems, IndicesOutsideTheStylesGiveTheDefaultItem)
+{
     const int indices[] = {0, 7, -1, 1000000, INT_MIN, INT_MAX};
     const void* fallback = GetSettingPtr(STYLE_DEFAULT_INDEX);
     ASSERT_NE(nullptr, fallback);
@@ -248,8 +266,7 @@ TEST_F(StyleItems, IndicesOutsideTheStylesGiveTheDefaultItem) {
         EXPECT_EQ(shellStyleColor(index, STYLE_COLOR_BORDER), canvas.at(AREA.left, AREA.top));
         EXPECT_EQ(shellStyleColor(index, STYLE_COLOR_FROM),
                   canvas.at((AREA.left + AREA.right) / 2, (AREA.top + AREA.bottom) / 2));
-        EXPECT_EQ(shellStyleColor(STYLE_DEFAULT_INDEX, STYLE_COLOR_FROM),
-                  shellStyleColor(index, STYLE_COLOR_FROM));
+        EXPECT_EQ(shellStyleColor(STYLE_DEFAULT_INDEX, STYLE_COLOR_FROM), shellStyleColor(index, STYLE_COLOR_FROM));
     }
 }
 
@@ -268,17 +285,17 @@ struct GarbageCase {
 // Copies handed back by a plugin may hold anything: unknown fill kinds paint
 // flat, colours lose their top byte, border widths are clamped.
 const GarbageCase GARBAGE_CASES[] = {
-    {"unknown fill, huge border", 0x7FFFFFFF, RGB(10, 200, 30), RGB(0, 0, 0), RGB(250, 0, 250),
-     1000000, RGB(10, 200, 30), RGB(250, 0, 250), STYLE_BORDER_MAX},
-    {"negative fill, negative border", -1, RGB(90, 90, 200), RGB(0, 0, 0), RGB(0, 0, 0), -7,
-     RGB(90, 90, 200), 0, 0},
-    {"top bytes set in colours", STYLE_FILL_FLAT, 0xFF00FF00, 0xFF00FF00, 0x010000FF, 2,
-     RGB(0, 255, 0), RGB(255, 0, 0), 2},
-    {"border wider than the limit by one", STYLE_FILL_FLAT, RGB(0, 0, 255), RGB(0, 0, 255),
-     RGB(255, 255, 0), STYLE_BORDER_MAX + 1, RGB(0, 0, 255), RGB(255, 255, 0), STYLE_BORDER_MAX},
+    {"unknown fill, huge border", 0x7FFFFFFF, RGB(10, 200, 30), RGB(0, 0, 0), RGB(250, 0, 250), 1000000,
+     RGB(10, 200, 30), RGB(250, 0, 250), STYLE_BORDER_MAX},
+    {"negative fill, negative border", -1, RGB(90, 90, 200), RGB(0, 0, 0), RGB(0, 0, 0), -7, RGB(90, 90, 200), 0, 0},
+    {"top bytes set in colours", STYLE_FILL_FLAT, 0xFF00FF00, 0xFF00FF00, 0x010000FF, 2, RGB(0, 255, 0), RGB(255, 0, 0),
+     2},
+    {"border wider than the limit by one", STYLE_FILL_FLAT, RGB(0, 0, 255), RGB(0, 0, 255), RGB(255, 255, 0),
+     STYLE_BORDER_MAX + 1, RGB(0, 0, 255), RGB(255, 255, 0), STYLE_BORDER_MAX},
 };
 
-TEST_F(StyleItems, GarbageItemsPaintClamped) {
+TEST_F(StyleItems, GarbageItemsPaintClamped)
+{
     for (const GarbageCase& c : GARBAGE_CASES) {
         SCOPED_TRACE(c.label);
         StyleItem raw;
@@ -303,7 +320,8 @@ TEST_F(StyleItems, GarbageItemsPaintClamped) {
     }
 }
 
-TEST_F(StyleItems, AllBytesSetPaintsWithoutCrash) {
+TEST_F(StyleItems, AllBytesSetPaintsWithoutCrash)
+{
     StyleItem raw;
     memset(&raw, 0xFF, sizeof(raw));
     Canvas canvas;
@@ -315,7 +333,8 @@ TEST_F(StyleItems, AllBytesSetPaintsWithoutCrash) {
     EXPECT_EQ(RGB(255, 255, 255), canvas.at(AREA.right - 1, AREA.bottom - 1));
 }
 
-TEST_F(StyleItems, MissingItemPaintsTheDefaultItem) {
+TEST_F(StyleItems, MissingItemPaintsTheDefaultItem)
+{
     Canvas canvas;
     ASSERT_TRUE(canvas.ready());
     RECT r = AREA;
@@ -326,7 +345,8 @@ TEST_F(StyleItems, MissingItemPaintsTheDefaultItem) {
               canvas.at((AREA.left + AREA.right) / 2, (AREA.top + AREA.bottom) / 2));
 }
 
-TEST_F(StyleItems, NothingToPaintLeavesTheBitmapAlone) {
+TEST_F(StyleItems, NothingToPaintLeavesTheBitmapAlone)
+{
     Canvas canvas;
     ASSERT_TRUE(canvas.ready());
     RECT inverted = {AREA.right, AREA.bottom, AREA.left, AREA.top};
@@ -337,24 +357,26 @@ TEST_F(StyleItems, NothingToPaintLeavesTheBitmapAlone) {
     MakeStyleGradient(NULL, &empty, static_cast<StyleItem*>(GetSettingPtr(1)), true);
     int touched = 0;
     for (int y = 0; y < CANVAS_HEIGHT; ++y)
-        for (int x = 0; x < CANVAS_WIDTH; ++x) touched += canvas.at(x, y) != SENTINEL;
+        for (int x = 0; x < CANVAS_WIDTH; ++x)
+            touched += canvas.at(x, y) != SENTINEL;
     EXPECT_EQ(0, touched);
 }
 
 // A rectangle far larger than the bitmap costs only the visible lines and
 // still ends on the item's colours where the bitmap shows it.
-TEST_F(StyleItems, HugeRectangleIsClippedToTheBitmap) {
+TEST_F(StyleItems, HugeRectangleIsClippedToTheBitmap)
+{
     Canvas canvas;
     ASSERT_TRUE(canvas.ready());
     RECT r = {0, 0, CANVAS_WIDTH, 100000000};
     MakeStyleGradient(canvas.dc(), &r, static_cast<StyleItem*>(GetSettingPtr(STYLE_TOOLBAR)), false);
     EXPECT_EQ(shellStyleColor(STYLE_TOOLBAR, STYLE_COLOR_FROM), canvas.at(0, 0));
-    EXPECT_TRUE(between(shellStyleColor(STYLE_TOOLBAR, STYLE_COLOR_FROM),
-                        canvas.at(0, CANVAS_HEIGHT - 1),
+    EXPECT_TRUE(between(shellStyleColor(STYLE_TOOLBAR, STYLE_COLOR_FROM), canvas.at(0, CANVAS_HEIGHT - 1),
                         shellStyleColor(STYLE_TOOLBAR, STYLE_COLOR_TO)));
 }
 
-TEST_F(StyleItems, ChangedStyleIsWhatTheNextCopyPaints) {
+TEST_F(StyleItems, ChangedStyleIsWhatTheNextCopyPaints)
+{
     const int index = STYLE_LABEL;
     const COLORREF builtInFrom = shellStyleColor(index, STYLE_COLOR_FROM);
     ShellStyle changed;
@@ -384,7 +406,8 @@ TEST_F(StyleItems, ChangedStyleIsWhatTheNextCopyPaints) {
     EXPECT_EQ(builtInFrom, shellStyleColor(index, STYLE_COLOR_FROM));
 }
 
-TEST_F(StyleItems, OnlyTheSixStylesCanBeChanged) {
+TEST_F(StyleItems, OnlyTheSixStylesCanBeChanged)
+{
     ShellStyle changed;
     memcpy(&changed, GetSettingPtr(STYLE_DEFAULT_INDEX), sizeof(changed));
     changed.colorFrom = RGB(1, 250, 1);
@@ -394,7 +417,8 @@ TEST_F(StyleItems, OnlyTheSixStylesCanBeChanged) {
     }
 }
 
-TEST_F(StyleItems, CallsAreLogged) {
+TEST_F(StyleItems, CallsAreLogged)
+{
     shellLogClear();
     Canvas canvas;
     ASSERT_TRUE(canvas.ready());
@@ -409,8 +433,8 @@ TEST_F(StyleItems, CallsAreLogged) {
     for (int border : {1, 0}) {
         at = shellLogFind("MakeStyleGradient", at + 1);
         ASSERT_GE(at, 0) << "border " << border;
-        snprintf(expected, sizeof(expected), "MakeStyleGradient %ld,%ld,%ld,%ld %d", AREA.left,
-                 AREA.top, AREA.right, AREA.bottom, border);
+        snprintf(expected, sizeof(expected), "MakeStyleGradient %ld,%ld,%ld,%ld %d", AREA.left, AREA.top, AREA.right,
+                 AREA.bottom, border);
         EXPECT_STREQ(expected, shellLogLine(at));
     }
 }

@@ -31,7 +31,7 @@ BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
 std::string describeRect(const RECT& r)
 {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+        std::to_string(r.bottom) + ")";
 }
 
 class TwoMonitors : public PlacedNoteTest {
@@ -43,8 +43,7 @@ protected:
         int monitors = GetSystemMetrics(SM_CMONITORS);
         if (monitors < 2) {
             if (atoi(wanted) >= 2)
-                FAIL() << "JOTLET_EXPECT_MONITORS=" << wanted << " but the system shows " << monitors
-                       << " monitor(s)";
+                FAIL() << "JOTLET_EXPECT_MONITORS=" << wanted << " but the system shows " << monitors << " monitor(s)";
             GTEST_SKIP() << "one monitor only; run-two-monitors.sh shows two";
         }
         MonitorList list;
@@ -133,10 +132,10 @@ TEST_F(TwoMonitors, ANoteSnapsToTheEdgesOfTheMonitorItIsOn)
         int x, y;
         NoteBox expected;
     } moves[] = {
-        {1925, 300, {1920, 300, 120, 80}},  // the second's left edge
-        {3075, 300, {3080, 300, 120, 80}},  // the second's right edge
-        {2500, 940, {2500, 944, 120, 80}},  // the second's bottom, not the primary's
-        {1795, 300, {1800, 300, 120, 80}},  // the primary's right edge
+        {1925, 300, {1920, 300, 120, 80}}, // the second's left edge
+        {3075, 300, {3080, 300, 120, 80}}, // the second's right edge
+        {2500, 940, {2500, 944, 120, 80}}, // the second's bottom, not the primary's
+        {1795, 300, {1800, 300, 120, 80}}, // the primary's right edge
     };
     for (const auto& move : moves) {
         placeNote(move.x, move.y);

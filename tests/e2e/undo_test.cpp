@@ -41,8 +41,8 @@ protected:
     static std::string utf8Stored(const std::wstring& text)
     {
         std::string utf8(text.size() * 4 + 3, '\0');
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &utf8[3], (int)utf8.size() - 3,
-                                        NULL, NULL);
+        int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &utf8[3], (int)utf8.size() - 3, NULL, NULL);
         utf8.resize(3 + (bytes > 0 ? bytes : 0));
         utf8.replace(0, 3, "\xEF\xBB\xBF");
         return utf8 + std::string(1, '\0');
@@ -90,32 +90,102 @@ struct SequenceRow {
 };
 
 const SequenceRow SEQUENCES[] = {
-    {"words typed in one go undo a word at a time", L"", {"type:one two three"}, L"one two three",
-     {L"one two ", L"one ", L"", L""}, {8, 8}, "ctrl+y", {L"one ", L"one two ", L"one two three", L"one two three"}},
-    {"a word with its spaces, and Enter, end a step", L"", {"type:all  well", "key:Return", "type:next"},
-     L"all  well\r\nnext", {L"all  well\r\n", L"all  ", L""}, {11, 11}, "ctrl+shift+z",
+    {"words typed in one go undo a word at a time",
+     L"",
+     {"type:one two three"},
+     L"one two three",
+     {L"one two ", L"one ", L"", L""},
+     {8, 8},
+     "ctrl+y",
+     {L"one ", L"one two ", L"one two three", L"one two three"}},
+    {"a word with its spaces, and Enter, end a step",
+     L"",
+     {"type:all  well", "key:Return", "type:next"},
+     L"all  well\r\nnext",
+     {L"all  well\r\n", L"all  ", L""},
+     {11, 11},
+     "ctrl+shift+z",
      {L"all  ", L"all  well\r\n", L"all  well\r\nnext"}},
-    {"the caret moving ends a step", L"", {"type:abc", "key:Left", "key:Right", "type:def"}, L"abcdef",
-     {L"abc", L""}, {3, 3}, "ctrl+y", {L"abc", L"abcdef"}},
-    {"a paste is one step", L"ab ", {"type:word ", "clip:X Y Z", "key:ctrl+v"}, L"ab word X Y Z",
-     {L"ab word ", L"ab ", L"ab "}, {8, 8}, "ctrl+y", {L"ab word ", L"ab word X Y Z"}},
-    {"a cut is one step", L"one two three", {"select:4,8", "key:ctrl+x"}, L"one three", {L"one two three"},
-     {4, 8}, "ctrl+shift+z", {L"one three"}},
-    {"a replaced selection is one step", L"one two three", {"select:4,7", "type:2"}, L"one 2 three",
-     {L"one two three"}, {4, 7}, "ctrl+y", {L"one 2 three"}},
-    {"Ctrl+A then typing replaces the whole text in one step", L"old text", {"key:ctrl+a", "type:new"}, L"new",
-     {L"old text"}, {0, 8}, "ctrl+y", {L"new"}},
-    {"a run of Backspace is one step", L"one two", {"key:BackSpace BackSpace BackSpace"}, L"one ", {L"one two"},
-     {4, 7}, "ctrl+y", {L"one "}},
-    {"a run of Delete is one step", L"one two", {"select:0,0", "key:Delete Delete Delete Delete"}, L"two",
-     {L"one two"}, {0, 4}, "ctrl+y", {L"two"}},
-    {"Delete on a selection is a step of its own", L"one two three",
-     {"select:4,8", "key:Delete", "key:Delete Delete"}, L"one ree", {L"one three", L"one two three"}, {4, 6},
-     "ctrl+y", {L"one three", L"one ree"}},
-    {"Alt+Backspace takes a step back as Ctrl+Z does", L"", {"type:one two", "key:alt+BackSpace"}, L"one ", {L""},
-     {0, 0}, "ctrl+y", {L"one ", L"one two"}},
-    {"a new change after an undo drops what could be redone", L"", {"type:one two", "key:ctrl+z", "type:X"},
-     L"one X", {L"one ", L""}, {4, 4}, "ctrl+y", {L"one ", L"one X", L"one X"}},
+    {"the caret moving ends a step",
+     L"",
+     {"type:abc", "key:Left", "key:Right", "type:def"},
+     L"abcdef",
+     {L"abc", L""},
+     {3, 3},
+     "ctrl+y",
+     {L"abc", L"abcdef"}},
+    {"a paste is one step",
+     L"ab ",
+     {"type:word ", "clip:X Y Z", "key:ctrl+v"},
+     L"ab word X Y Z",
+     {L"ab word ", L"ab ", L"ab "},
+     {8, 8},
+     "ctrl+y",
+     {L"ab word ", L"ab word X Y Z"}},
+    {"a cut is one step",
+     L"one two three",
+     {"select:4,8", "key:ctrl+x"},
+     L"one three",
+     {L"one two three"},
+     {4, 8},
+     "ctrl+shift+z",
+     {L"one three"}},
+    {"a replaced selection is one step",
+     L"one two three",
+     {"select:4,7", "type:2"},
+     L"one 2 three",
+     {L"one two three"},
+     {4, 7},
+     "ctrl+y",
+     {L"one 2 three"}},
+    {"Ctrl+A then typing replaces the whole text in one step",
+     L"old text",
+     {"key:ctrl+a", "type:new"},
+     L"new",
+     {L"old text"},
+     {0, 8},
+     "ctrl+y",
+     {L"new"}},
+    {"a run of Backspace is one step",
+     L"one two",
+     {"key:BackSpace BackSpace BackSpace"},
+     L"one ",
+     {L"one two"},
+     {4, 7},
+     "ctrl+y",
+     {L"one "}},
+    {"a run of Delete is one step",
+     L"one two",
+     {"select:0,0", "key:Delete Delete Delete Delete"},
+     L"two",
+     {L"one two"},
+     {0, 4},
+     "ctrl+y",
+     {L"two"}},
+    {"Delete on a selection is a step of its own",
+     L"one two three",
+     {"select:4,8", "key:Delete", "key:Delete Delete"},
+     L"one ree",
+     {L"one three", L"one two three"},
+     {4, 6},
+     "ctrl+y",
+     {L"one three", L"one ree"}},
+    {"Alt+Backspace takes a step back as Ctrl+Z does",
+     L"",
+     {"type:one two", "key:alt+BackSpace"},
+     L"one ",
+     {L""},
+     {0, 0},
+     "ctrl+y",
+     {L"one ", L"one two"}},
+    {"a new change after an undo drops what could be redone",
+     L"",
+     {"type:one two", "key:ctrl+z", "type:X"},
+     L"one X",
+     {L"one ", L""},
+     {4, 4},
+     "ctrl+y",
+     {L"one ", L"one X", L"one X"}},
 };
 
 class UndoSequence : public Undo, public ::testing::WithParamInterface<SequenceRow> {
@@ -167,9 +237,7 @@ TEST_P(UndoSequence, TakesBackAndRedoesTheStepsAUserTakes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UndoSequence, ::testing::ValuesIn(SEQUENCES),
-                         [](const ::testing::TestParamInfo<SequenceRow>& info) {
-                             return std::to_string(info.index);
-                         });
+                         [](const ::testing::TestParamInfo<SequenceRow>& info) { return std::to_string(info.index); });
 
 // ---- the log's size ----
 
@@ -269,7 +337,7 @@ struct LoadRow {
 
 const LoadRow LOADS[] = {{"Reload", true}, {"an outside change", false}};
 
-class UndoLoad : public Undo, public ::testing::WithParamInterface<LoadRow> {};
+class UndoLoad : public Undo, public ::testing::WithParamInterface<LoadRow> { };
 
 TEST_P(UndoLoad, TheReplacedTextIsOneStepBack)
 {
@@ -353,4 +421,4 @@ TEST_F(Undo, StepsNeverSplitASurrogatePair)
     EXPECT_EQ(text(), L"メモ 日本 😁😀 x");
 }
 
-}  // namespace
+} // namespace

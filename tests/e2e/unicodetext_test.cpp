@@ -75,8 +75,7 @@ std::string utf8Of(const std::wstring& text)
 }
 
 // Long texts are told apart by where they first differ, not printed whole.
-template <class Text>
-::testing::AssertionResult sameUnits(const Text& actual, const Text& expected, const char* units)
+template <class Text>::testing::AssertionResult sameUnits(const Text& actual, const Text& expected, const char* units)
 {
     if (actual == expected)
         return ::testing::AssertionSuccess();
@@ -130,8 +129,8 @@ struct StoredCase {
     const char* name;
     std::wstring text;
     std::string utf8;
-    const char* ansi1252;  // null: code page 1252 lacks a character
-    const char* ansi932;   // null: code page 932 lacks a character
+    const char* ansi1252; // null: code page 1252 lacks a character
+    const char* ansi932;  // null: code page 932 lacks a character
 };
 
 const StoredCase STORED_CASES[] = {
@@ -190,8 +189,8 @@ const std::string NOTE_UTF8 = u8"Привет 😀\r\nзаметка";
 struct FileCase {
     const char* name;
     std::string file;
-    std::wstring shown;     // empty: the file's bytes as ANSI
-    std::string saved;      // empty: the file's bytes and one zero
+    std::wstring shown; // empty: the file's bytes as ANSI
+    std::string saved;  // empty: the file's bytes and one zero
     bool originalKept;
 };
 
@@ -208,8 +207,8 @@ std::vector<FileCase> fileCases()
         {"UTF-8 without a mark is ANSI, as before", u8"Café", L"", "", false},
         {"UTF-16 little-endian with its mark", utf16File(NOTE_TEXT, false), NOTE_TEXT, utf8Stored(NOTE_UTF8), false},
         {"UTF-16 big-endian with its mark", utf16File(NOTE_TEXT, true), NOTE_TEXT, utf8Stored(NOTE_UTF8), false},
-        {"UTF-16 ends at its first zero character", utf16File(std::wstring(L"ab\0cd", 5), false), L"ab",
-         withZero("ab"), true},
+        {"UTF-16 ends at its first zero character", utf16File(std::wstring(L"ab\0cd", 5), false), L"ab", withZero("ab"),
+         true},
         {"UTF-16 with half a unit at its end", utf16File(L"ab", false) + "c", L"ab", withZero("ab"), true},
         {"invalid UTF-8 after the mark", UTF8_MARK + "ok \xC3( and \xFF end", L"ok \xFFFD( and \xFFFD end",
          utf8Stored(u8"ok \uFFFD( and \uFFFD end"), true},
@@ -364,7 +363,8 @@ TEST_F(UnicodeText, TypingStopsWhereTheStoredFileWouldPassItsLimit)
     typeEachCharacter(editor(), L"aā");
     EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"aā")) << "32,767 bytes";
     typeEachCharacter(editor(), L"😀");
-    EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"aā")) << "four bytes more do not fit: no half of the pair stays";
+    EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"aā"))
+        << "four bytes more do not fit: no half of the pair stays";
     typeEachCharacter(editor(), L"b");
     EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"aāb")) << "the last byte";
     typeEachCharacter(editor(), L"cā");
@@ -413,7 +413,8 @@ TEST_F(UnicodeText, TheLimitCountsTheFormTheTextWouldBeStoredIn)
     ASSERT_TRUE(SetWindowTextW(editor(), memo.c_str()));
     focusEditorAtEnd();
     typeEachCharacter(editor(), L"āx");
-    EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"x")) << "a character the code page lacks would turn the file to UTF-8";
+    EXPECT_TRUE(sameText(wideTextOf(editor()), memo + L"x"))
+        << "a character the code page lacks would turn the file to UTF-8";
     ASSERT_TRUE(putWideTextOnClipboard(L"✓"));
     ASSERT_EQ(xdotool({"key", "ctrl+v"}), "");
     pumpFor(50);
@@ -429,4 +430,4 @@ TEST_F(UnicodeText, TheLimitCountsTheFormTheTextWouldBeStoredIn)
     EXPECT_TRUE(sameBytes(readFileBytes(textPath()), utf8Stored(utf8Of(repeated(oneByte, 100) + L"ā"))));
 }
 
-}  // namespace
+} // namespace

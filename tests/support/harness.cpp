@@ -183,7 +183,8 @@ static std::string windowText(HWND window)
     return text;
 }
 
-DialogAnswerer::DialogAnswerer(int buttonId) : buttonId_(buttonId)
+DialogAnswerer::DialogAnswerer(int buttonId)
+    : buttonId_(buttonId)
 {
     activeAnswerer = this;
     hook_ = SetWindowsHookExA(WH_CBT, hook, NULL, GetCurrentThreadId());
@@ -243,7 +244,6 @@ static std::string makeFolder(const std::string& path)
     CreateDirectoryA(path.c_str(), NULL);
     return path;
 }
-
 
 void NoteTest::SetUp()
 {
@@ -489,7 +489,6 @@ HWND findOwnWindow(const char* className)
         search.found = FindWindowExA(shellSlitWnd(), NULL, className, NULL);
     return search.found;
 }
-
 
 HWND findOwnNote()
 {

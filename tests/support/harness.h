@@ -77,8 +77,8 @@ protected:
     void broadcast(const std::string& text);
     LRESULT sendNote(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-    std::string pluginFolder;  // ends in a backslash
-    std::string shellFolder;   // ends in a backslash
+    std::string pluginFolder; // ends in a backslash
+    std::string shellFolder;  // ends in a backslash
     std::string rcPath() const { return pluginFolder + "jotlet.rc"; }
     std::string textPath() const { return pluginFolder + "jotlet.txt"; }
     // Writes a settings file with these "key: value" lines.

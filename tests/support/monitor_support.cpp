@@ -23,11 +23,17 @@ const std::vector<LayoutShape>& shapes()
 {
     static const std::vector<LayoutShape> known = {
         {ONE_MONITOR, "one monitor", {{0, 0, 1280, 1024}}, "1280x1024+0+0"},
-        {MONITOR_RIGHT, "a monitor right of the primary", {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}},
+        {MONITOR_RIGHT,
+         "a monitor right of the primary",
+         {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}},
          "1920x1080+0+0,1280x1024+1920+0"},
-        {MONITOR_LEFT, "a monitor left of the primary", {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}},
+        {MONITOR_LEFT,
+         "a monitor left of the primary",
+         {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}},
          "1920x1080+1280+0,1280x1024+0+0"},
-        {MONITOR_ABOVE, "a monitor above the primary", {{0, 0, 1920, 1080}, {0, -1024, 1280, 0}},
+        {MONITOR_ABOVE,
+         "a monitor above the primary",
+         {{0, 0, 1920, 1080}, {0, -1024, 1280, 0}},
          "1920x1080+0+1024,1280x1024+0+0"},
     };
     return known;
@@ -117,7 +123,7 @@ std::string describeMonitors()
     std::string text;
     for (const RECT& r : monitorsNow())
         text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                std::to_string(r.bottom) + ") ";
+            std::to_string(r.bottom) + ") ";
     return text + "primary first";
 }
 

@@ -31,8 +31,8 @@ const CaseRow caseRows[] = {
     {"", "", true, true},
     {"x", "", false, true},
     {"OnTip", "OnTop", false, false},
-    {"`", "@", false, false},   // 0x60 and 0x40
-    {"{", "[", false, false},   // 0x7B and 0x5B
+    {"`", "@", false, false}, // 0x60 and 0x40
+    {"{", "[", false, false}, // 0x7B and 0x5B
     {"}", "]", false, false},
     {"~", "^", false, false},
     {"\x7f", "_", false, false},
@@ -47,7 +47,8 @@ const CaseRow caseRows[] = {
 TEST(CommandTextCase, LettersFoldAndNothingElse)
 {
     for (const CaseRow& row : caseRows) {
-        EXPECT_EQ(equalsIgnoringCase(row.text, row.name), row.equal) << "\"" << row.text << "\" = \"" << row.name << "\"";
+        EXPECT_EQ(equalsIgnoringCase(row.text, row.name), row.equal)
+            << "\"" << row.text << "\" = \"" << row.name << "\"";
         EXPECT_EQ(startsWithIgnoringCase(row.text, row.name), row.startsWith)
             << "\"" << row.text << "\" starts with \"" << row.name << "\"";
     }

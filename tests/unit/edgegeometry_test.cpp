@@ -61,8 +61,7 @@ TEST(EdgeGeometryHide, TableOfPlacements)
 {
     for (const HideRow& row : hideRows) {
         POINT hidden = {12345, 67890};
-        EXPECT_EQ(hiddenPlacement(row.monitor, row.x, row.y, row.width, row.height, &hidden), row.hides)
-            << row.label;
+        EXPECT_EQ(hiddenPlacement(row.monitor, row.x, row.y, row.width, row.height, &hidden), row.hides) << row.label;
         EXPECT_EQ(hidden.x, row.hiddenX) << row.label;
         EXPECT_EQ(hidden.y, row.hiddenY) << row.label;
     }

@@ -23,7 +23,9 @@ struct GuardedText {
     size_t length;
 
     GuardedText(const std::string& text, size_t capacityGiven)
-        : bytes(capacityGiven + GUARD_SIZE, GUARD_BYTE), capacity(capacityGiven), length(text.size())
+        : bytes(capacityGiven + GUARD_SIZE, GUARD_BYTE)
+        , capacity(capacityGiven)
+        , length(text.size())
     {
         memcpy(bytes.data(), text.data(), text.size());
     }
@@ -88,8 +90,7 @@ const FindCase findCases[] = {
     {"key in the middle of a line", "x jotlet.x: 1\n", "jotlet.x:", false, ""},
     {"last line without line end", "a: 1\r\nb: 2", "b:", true, "2"},
     {"line of only a colon", ":\n:\njotlet.x: 4", "jotlet.x:", true, "4"},
-    {"zero byte in an earlier line", std::string("a\0b: 1\njotlet.x: 6\n", 19), "jotlet.x:", true,
-     "6"},
+    {"zero byte in an earlier line", std::string("a\0b: 1\njotlet.x: 6\n", 19), "jotlet.x:", true, "6"},
 };
 
 TEST(RcFileFind, TableOfLookups)
@@ -135,22 +136,22 @@ struct SetCase {
 };
 
 const SetCase setCases[] = {
-    {"replace keeps the other lines", "a: 1\r\nb: 2\r\nc: 3\r\n", "b:", "20",
-     "a: 1\r\nb: 20\r\nc: 3\r\n"},
+    {"replace keeps the other lines", "a: 1\r\nb: 2\r\nc: 3\r\n", "b:", "20", "a: 1\r\nb: 20\r\nc: 3\r\n"},
     {"replace writes the caller's key", "B: 2\n", "b:", "5", "b: 5\n"},
     {"replace a shorter value", "a: 12345\nb: 1\n", "a:", "1", "a: 1\nb: 1\n"},
     {"replace an indented line", "  a:  1  \r\nb: 2\r\n", "a:", "3", "a: 3\r\nb: 2\r\n"},
     {"replace the last unfinished line", "a: 1\nb: 2", "b:", "30", "a: 1\nb: 30"},
     {"replace only the first of two", "a: 1\na: 2\n", "a:", "9", "a: 9\na: 2\n"},
-    {"garbage and comments kept", "garbage\n# comment\na: 1\n!x\n\n", "a:", "2",
-     "garbage\n# comment\na: 2\n!x\n\n"},
+    {"garbage and comments kept", "garbage\n# comment\na: 1\n!x\n\n", "a:", "2", "garbage\n# comment\na: 2\n!x\n\n"},
     {"append with CR LF", "a: 1\r\n", "b:", "2", "a: 1\r\nb: 2\r\n"},
     {"append with LF like the file", "a: 1\n", "b:", "2", "a: 1\nb: 2\n"},
     {"append after an unfinished line", "a: 1", "b:", "2", "a: 1\r\nb: 2\r\n"},
     {"append after an unfinished LF file", "a: 1\nc: 3", "b:", "2", "a: 1\nc: 3\nb: 2\n"},
     {"append after a lone CR", "a: 1\r", "b:", "2", "a: 1\r\nb: 2\r\n"},
     {"append to an empty text", "", "a:", "1", "a: 1\r\n"},
-    {"append after a byte-order mark", "\xEF\xBB\xBF", "a:", "1", "\xEF\xBB\xBF" "a: 1\r\n"},
+    {"append after a byte-order mark", "\xEF\xBB\xBF", "a:", "1",
+     "\xEF\xBB\xBF"
+     "a: 1\r\n"},
     {"value cut at its line break", "", "a:", "1\r\nb: 2", "a: 1\r\n"},
     {"value cut at a bare LF", "a: 0\n", "a:", "7\nc: 8", "a: 7\n"},
     {"empty value", "a: 1\n", "a:", "", "a:\n"},
@@ -204,7 +205,10 @@ const RefusalCase refusalCases[] = {
     {"key with a carriage return", "", 64, "a\r:", "1"},
     {"empty key", "", 64, "", "1"},
     {"key of blanks only", "", 64, " \t ", "1"},
-    {"key beginning with a byte-order mark", "", 64, "\xEF\xBB\xBF" "a:", "1"},
+    {"key beginning with a byte-order mark", "", 64,
+     "\xEF\xBB\xBF"
+     "a:",
+     "1"},
     {"null value", "", 64, "a:", nullptr},
     {"null key", "", 64, nullptr, "1"},
     {"length beyond capacity", "a: 1\nb: 2\n", 4, "a:", "1"},
@@ -262,8 +266,8 @@ TEST(RcFileSet, FullSizeFileRefusesGrowth)
 
 TEST(RcFileLongLines, LineLongerThanEveryBufferIsSteppedOver)
 {
-    std::string text = std::string(200000, 'x') + ": junk\njotlet.x: 5\n" + "jotlet.font: " +
-                       std::string(5000, 'a') + "\r\n";
+    std::string text =
+        std::string(200000, 'x') + ": junk\njotlet.x: 5\n" + "jotlet.font: " + std::string(5000, 'a') + "\r\n";
     EXPECT_EQ(5, rcReadInt(text.data(), text.size(), "jotlet.x:", 0));
 
     // A long value is cut to the room given, and the room is not left.
@@ -318,8 +322,7 @@ TEST(RcFileLongLines, GarbageTextTakesAKeyAndKeepsTheRest)
         SCOPED_TRACE(seed);
         std::string text = garbage(seed, seed * 7 % 900);
         GuardedText buffer(text, 2048);
-        ASSERT_TRUE(rcSetValue(buffer.bytes.data(), &buffer.length, buffer.capacity,
-                               "jotlet.check:", "4711"));
+        ASSERT_TRUE(rcSetValue(buffer.bytes.data(), &buffer.length, buffer.capacity, "jotlet.check:", "4711"));
         EXPECT_EQ(4711, rcReadInt(buffer.bytes.data(), buffer.length, "jotlet.check:", -1));
         // The garbage stays in front, byte for byte.
         ASSERT_GE(buffer.length, text.size());
@@ -412,12 +415,11 @@ struct BoolCase {
 };
 
 const BoolCase boolCases[] = {
-    {"true", true, true},   {"TRUE", true, true},    {"True", true, true},
-    {"yes", true, true},    {"On", true, true},      {"1", true, true},
-    {"false", true, false}, {"FALSE", true, false},  {"no", true, false},
-    {"OFF", true, false},   {"0", true, false},      {"", false, false},
-    {"truex", false, false}, {"t", false, false},    {"2", false, false},
-    {"tru", false, false},  {"yes please", false, false},
+    {"true", true, true},         {"TRUE", true, true}, {"True", true, true},   {"yes", true, true},
+    {"On", true, true},           {"1", true, true},    {"false", true, false}, {"FALSE", true, false},
+    {"no", true, false},          {"OFF", true, false}, {"0", true, false},     {"", false, false},
+    {"truex", false, false},      {"t", false, false},  {"2", false, false},    {"tru", false, false},
+    {"yes please", false, false},
 };
 
 TEST(RcFileValues, BooleanForms)
@@ -546,11 +548,8 @@ TEST(RcFileValues, ColourWrittenFormsRoundTrip)
         uint32_t value;
         const char* form;
     } const cases[] = {
-        {0x00000000, "#000000"},
-        {0x00FFFFFF, "#ffffff"},
-        {0x00563412, "#123456"},
-        {0x000080FF, "#ff8000"},
-        {0xFF0080FF, "#ff8000"}, // the top byte is no part of the colour
+        {0x00000000, "#000000"}, {0x00FFFFFF, "#ffffff"}, {0x00563412, "#123456"},
+        {0x000080FF, "#ff8000"}, {0xFF0080FF, "#ff8000"}, // the top byte is no part of the colour
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);

@@ -34,10 +34,9 @@ const ChangeRow changeRows[] = {
     {"no change", L"same", L"same", 2, 2, 0, 0},
     {"a long text changed in its middle", L"The quick brown fox jumps over the lazy dog",
      L"The quick brown cat jumps over the lazy dog", 19, 16, 3, 3},
-    {"a letter typed near the start of a long text", L"abcdefghijklmnopqrstuvwxyz", L"abcXdefghijklmnopqrstuvwxyz",
-     4, 3, 0, 1},
-    {"a letter typed near the end of a long text, no caret", L"0123456789abcdef", L"0123456789abXcdef", -1, 12, 0,
-     1},
+    {"a letter typed near the start of a long text", L"abcdefghijklmnopqrstuvwxyz", L"abcXdefghijklmnopqrstuvwxyz", 4,
+     3, 0, 1},
+    {"a letter typed near the end of a long text, no caret", L"0123456789abcdef", L"0123456789abXcdef", -1, 12, 0, 1},
     {"a pair for a pair with the same first half", L"a\U0001F600b", L"a\U0001F601b", 3, 1, 2, 2},
     {"a pair for a pair with the same second half", L"a\U0001F600b", L"a\U0001F200b", 3, 1, 2, 2},
     {"the second half after a lone first half", L"a\xD83D", L"a\U0001F600", 3, 2, 0, 1},
@@ -45,19 +44,19 @@ const ChangeRow changeRows[] = {
     {"a pair removed between two pairs", L"\U0001F600\U0001F601\U0001F600", L"\U0001F600\U0001F600", 2, 2, 2, 0},
 };
 
-class UndoChange : public ::testing::TestWithParam<ChangeRow> {};
+class UndoChange : public ::testing::TestWithParam<ChangeRow> { };
 
 TEST_P(UndoChange, IsFoundFromTheCommonHeadAndTail)
 {
     const ChangeRow& row = GetParam();
-    TextChange change = findChange(row.before.data(), (int)row.before.size(), row.after.data(),
-                                   (int)row.after.size(), row.caret);
+    TextChange change =
+        findChange(row.before.data(), (int)row.before.size(), row.after.data(), (int)row.after.size(), row.caret);
     EXPECT_EQ(change.position, row.position);
     EXPECT_EQ(change.removed, row.removed);
     EXPECT_EQ(change.inserted, row.inserted);
     // Applying the change to the text before gives the text after.
     std::wstring made = row.before.substr(0, change.position) + row.after.substr(change.position, change.inserted) +
-                        row.before.substr(change.position + change.removed);
+        row.before.substr(change.position + change.removed);
     EXPECT_EQ(made, row.after);
 }
 
@@ -99,7 +98,7 @@ const JoinRow joinRows[] = {
     {"Delete elsewhere", UNDO_DELETE, 5, 1, L"", true, UNDO_DELETE, 4, 1, L"", false},
 };
 
-class UndoJoin : public ::testing::TestWithParam<JoinRow> {};
+class UndoJoin : public ::testing::TestWithParam<JoinRow> { };
 
 TEST_P(UndoJoin, FollowsTheStepsAUserTakes)
 {
@@ -115,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, UndoJoin, ::testing::ValuesIn(joinRows),
 // A text and its log, changed as the editor would change it.
 class Editing {
 public:
-    Editing() : log_(new UndoLog()) { clearUndoLog(log_.get()); }
+    Editing()
+        : log_(new UndoLog())
+    {
+        clearUndoLog(log_.get());
+    }
 
     void change(const std::wstring& after, int caret, int input)
     {
@@ -174,7 +177,7 @@ const SequenceRow sequenceRows[] = {
     {"a surrogate pair is one character", L"a \U0001F600\U0001F600 b", {L"a \U0001F600\U0001F600 ", L"a ", L"", L""}},
 };
 
-class UndoSequence : public ::testing::TestWithParam<SequenceRow> {};
+class UndoSequence : public ::testing::TestWithParam<SequenceRow> { };
 
 TEST_P(UndoSequence, UndoesAWordAtATimeAndRedoesThemAll)
 {
@@ -264,4 +267,4 @@ TEST(UndoLog, LargeChangesDropOldStepsToMakeRoomAndNeverPassTheBuffer)
     EXPECT_EQ(editing.log().count, 0);
 }
 
-}  // namespace
+} // namespace
