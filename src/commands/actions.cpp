@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "commands/menu.h"
-#include "plugin/info.h"
-#include "plugin/state.h"
+#include "storage/identity.h"
+#include "storage/records.h"
 #include "storage/notetext.h"
 #include "storage/paths.h"
 #include "storage/settings.h"

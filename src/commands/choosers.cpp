@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "commands/actions.h"
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/paths.h"
 #include "storage/settings.h"
 #include "window/appearance.h"

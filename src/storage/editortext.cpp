@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/textform.h"
 
 // Stored as UTF-8, a UTF-16 unit takes at most three bytes (a pair of them

@@ -5,7 +5,7 @@
 
 #include "storage/keptcopy.h"
 
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/paths.h"
 
 #define KEPT_NAME_SIZE 64

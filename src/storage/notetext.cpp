@@ -3,14 +3,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "plugin/info.h"
-#include "plugin/state.h"
+#include "storage/identity.h"
+#include "storage/records.h"
 #include "storage/editortext.h"
 #include "storage/filetext.h"
 #include "storage/keptcopy.h"
 #include "storage/paths.h"
 #include "storage/settings.h"
-#include "window/undo.h"
+#include "storage/timers.h"
 
 #define TEXT_FILE_NAME "jotlet.txt"
 // The longest interval whose milliseconds still fit a signed 32-bit period.
@@ -93,8 +93,8 @@ void loadText()
     }
     bool whole = false;
     int units = textOfFile(got, fits, &whole);
-    // The text the load replaces is one step back.
-    beginUndoLogForLoad();
+    // The log starts again, and the text the load replaces is one step back.
+    clearUndoLog(&plugin.undoLog);
     if (!putEditorText(units))
         whole = false;
     markLoaded(whole);

@@ -3,10 +3,8 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/paths.h"
-
-JotletSettings settings;
 
 #define SETTINGS_FILE_NAME "jotlet.rc"
 #define SETTINGS_FILE_NAME_ALT "jotletrc"

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 
 #define FONT_WEIGHT_NORMAL 400
@@ -16,6 +16,9 @@ static int knownStyleIndex(int styleType)
     return styleType >= STYLE_TOOLBAR && styleType <= STYLE_CLOCK ? styleType : STYLE_TOOLBAR;
 }
 
+// The old font and brush are deleted before their successors are made, so
+// that the note never holds more than one of each, not even for a moment:
+// the count of the process's GDI objects is watched from outside.
 void applyStyle()
 {
     if (plugin.noteFont)
@@ -36,7 +39,7 @@ void applyStyle()
     else
         memset(&plugin.styleItem, 0, sizeof(plugin.styleItem));
 
-    buildMenu(false);
+    refreshMenu();
 }
 
 void paintFrame(HWND hwnd)
@@ -68,11 +71,19 @@ LRESULT editorColors(HDC dc)
     return (LRESULT)plugin.backBrush;
 }
 
-void onReconfigure()
+// After a failed or ended start the font and brush are released here once
+// and forgotten, so that neither a later endPlugin nor a new start can
+// release them again.
+void releaseStyle()
 {
-    dropMenu();
-    applyStyle();
-    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+    if (plugin.noteFont) {
+        DeleteObject(plugin.noteFont);
+        plugin.noteFont = NULL;
+    }
+    if (plugin.backBrush) {
+        DeleteObject(plugin.backBrush);
+        plugin.backBrush = NULL;
+    }
 }
 
 void onRedraw()

@@ -7,7 +7,8 @@
 void applyStyle();
 void paintFrame(HWND hwnd);
 LRESULT editorColors(HDC dc);
-void onReconfigure();
+// Releases the font and brush applyStyle made, once.
+void releaseStyle();
 void onRedraw();
 
 #endif

@@ -1,11 +1,11 @@
 #include "window/autohide.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
+#include "storage/timers.h"
 #include "window/edgegeometry.h"
 #include "window/monitors.h"
-#include "window/notewnd.h"
 
 #define PLACE_FREE (SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOZORDER)
 
@@ -98,5 +98,5 @@ void toggleAutoHide()
     settings.autoHide = !settings.autoHide;
     plugin.autoHidden = autoHideTarget(NULL);
     showAtHome();
-    buildMenu(false);
+    refreshMenu();
 }

@@ -1,15 +1,17 @@
 #include "window/editor.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/editortext.h"
 #include "storage/notetext.h"
 #include "storage/settings.h"
 #include "window/autohide.h"
+#include "window/editordefault.h"
 #include "window/placement.h"
 #include "window/textlimit.h"
 #include "window/typing.h"
 #include "window/undo.h"
+#include "window/undorecord.h"
 
 #define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
@@ -68,7 +70,7 @@ bool recreateEditor()
     putEditorText(units);
     // Runs the new editor's focus handling, which may bring a tucked note back.
     SetFocus(plugin.editWnd);
-    buildMenu(false);
+    refreshMenu();
     return true;
 }
 
@@ -81,13 +83,6 @@ void layoutEditor(HWND hwnd)
     int edge = settings.edgeSize;
     MoveWindow(plugin.editWnd, client.left + edge, client.top + edge, client.right - 2 * edge, client.bottom - 2 * edge,
                TRUE);
-}
-
-LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (plugin.unicodeEditor)
-        return CallWindowProcW(plugin.editDefaultProc, hwnd, message, wParam, lParam);
-    return CallWindowProcA(plugin.editDefaultProc, hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -110,7 +105,7 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCRBUTTONDOWN:
         return editRightPress(hwnd, wParam, lParam);
     case WM_NCRBUTTONUP:
-        buildMenu(true);
+        popUpMenu();
         return passOn(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
         endTypingStep();

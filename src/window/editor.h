@@ -10,8 +10,6 @@ void subclassEditor();
 // False, with the editor left as it was, when its text could not be moved whole.
 bool recreateEditor();
 void layoutEditor(HWND hwnd);
-// The editor's own procedure, for messages the subclass does not keep.
-LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -1,7 +1,7 @@
 #include "window/layering.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/autohide.h"
 
@@ -40,7 +40,7 @@ void applyTransparency()
         }
     }
     InvalidateRect(plugin.noteWnd, NULL, FALSE);
-    buildMenu(false);
+    refreshMenu();
 }
 
 void toggleOnTop()
@@ -49,7 +49,7 @@ void toggleOnTop()
     if (!settings.inSlit)
         SetWindowPos(plugin.noteWnd, settings.alwaysontop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    buildMenu(false);
+    refreshMenu();
 }
 
 static void enterSlit()

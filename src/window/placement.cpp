@@ -1,10 +1,10 @@
 #include "window/placement.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/edgegeometry.h"
-#include "window/editor.h"
+#include "window/editordefault.h"
 #include "window/onscreen.h"
 
 #define HIT_MOVE HTCAPTION
@@ -158,11 +158,11 @@ void setEdgeSize(int edgeSize, WPARAM wParam, LPARAM lParam)
 void toggleSnapToEdge()
 {
     settings.snapWindow = !settings.snapWindow;
-    buildMenu(false);
+    refreshMenu();
 }
 
 void toggleLockPosition()
 {
     settings.lockPos = !settings.lockPos;
-    buildMenu(false);
+    refreshMenu();
 }

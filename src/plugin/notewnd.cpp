@@ -1,15 +1,24 @@
-#include "window/notewnd.h"
+#include "plugin/notewnd.h"
 
 #include "commands/broadcast.h"
 #include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/notetext.h"
 #include "storage/settings.h"
+#include "storage/timers.h"
 #include "window/appearance.h"
 #include "window/autohide.h"
 #include "window/editor.h"
 #include "window/placement.h"
-#include "window/undo.h"
+#include "window/undorecord.h"
+
+// The shell's style changed: the menu it showed belongs to the old style.
+static void onReconfigure()
+{
+    dropMenu();
+    applyStyle();
+    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+}
 
 // Runs inside CreateWindowExA, before noteWnd is set: everything uses hwnd.
 static LRESULT onCreate(HWND hwnd)
