@@ -1,8 +1,9 @@
+#include "commands/choosers.h"
+
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>
 
-#include "commands/actions.h"
 #include "storage/records.h"
 #include "storage/paths.h"
 #include "storage/settings.h"

@@ -68,7 +68,7 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_WINDOWPOSCHANGING:
         return onPlacementChanging((WINDOWPOS*)lParam);
     case WM_WINDOWPOSCHANGED:
-        return onPlacementChanged(hwnd, (const WINDOWPOS*)lParam, wParam, lParam);
+        return onPlacementChanged(hwnd, (const WINDOWPOS*)lParam);
     case WM_DISPLAYCHANGE:
         return onDisplayChange();
     case WM_NCHITTEST:
@@ -102,7 +102,8 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         onRedraw();
         return 0;
     case HOST_MSG_BROADCAST:
-        return handleBroadcast(wParam, lParam);
+        handleBroadcast((const char*)lParam);
+        return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

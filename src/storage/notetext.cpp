@@ -8,6 +8,7 @@
 #include "storage/editortext.h"
 #include "storage/filetext.h"
 #include "storage/keptcopy.h"
+#include "storage/menurequest.h"
 #include "storage/paths.h"
 #include "storage/settings.h"
 #include "storage/timers.h"
@@ -236,7 +237,8 @@ bool keepTypingBeforeReload()
     return keepCopy(KEPT_RELOAD, bytesFrom(plugin.textBuffer, size), kept, sizeof(kept));
 }
 
-int autoSavePeriod(int seconds)
+// Timer period for an interval in seconds, kept to a sane range.
+static int autoSavePeriod(int seconds)
 {
     // Out-of-range intervals come only from a hand-edited file or a command;
     // they neither spin nor silently stop the timer.
@@ -255,4 +257,23 @@ void startAutoSave()
 void stopAutoSave()
 {
     KillTimer(plugin.noteWnd, TIMER_AUTOSAVE);
+}
+
+void setSaveInterval(int seconds)
+{
+    settings.saveInterval = seconds;
+    if (!settings.autoSave)
+        return;
+    stopAutoSave();
+    startAutoSave();
+}
+
+void toggleAutoSave()
+{
+    settings.autoSave = !settings.autoSave;
+    if (settings.autoSave)
+        startAutoSave();
+    else
+        stopAutoSave();
+    refreshMenu();
 }

@@ -21,7 +21,7 @@ bool keepTypingBeforeReload();
 
 void startAutoSave();
 void stopAutoSave();
-// Timer period for an interval in seconds, kept to a sane range.
-int autoSavePeriod(int seconds);
+void setSaveInterval(int seconds);
+void toggleAutoSave();
 
 #endif

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "storage/menurequest.h"
+#include "storage/paths.h"
 #include "storage/records.h"
 #include "storage/settings.h"
 
@@ -39,6 +40,33 @@ void applyStyle()
     else
         memset(&plugin.styleItem, 0, sizeof(plugin.styleItem));
 
+    refreshMenu();
+}
+
+void setStyleType(int styleType)
+{
+    settings.styleType = styleType;
+    applyStyle();
+    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+}
+
+void setFontSize(int fontHeight)
+{
+    settings.fontHeight = fontHeight;
+    applyStyle();
+}
+
+// A face longer than the field keeps its first 255 characters.
+void setFontFace(const char* face)
+{
+    copyText(settings.font, sizeof(settings.font), face);
+    applyStyle();
+}
+
+void toggleShowBorder()
+{
+    settings.showBorder = !settings.showBorder;
+    InvalidateRect(plugin.noteWnd, NULL, FALSE);
     refreshMenu();
 }
 

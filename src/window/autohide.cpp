@@ -9,7 +9,7 @@
 
 #define PLACE_FREE (SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOZORDER)
 
-bool autoHideTarget(POINT* position)
+static bool autoHideTarget(POINT* position)
 {
     if (!settings.autoHide || settings.inSlit || plugin.editorFocused)
         return false;
@@ -25,7 +25,7 @@ bool autoHideTarget(POINT* position)
 
 // Callers set autoHidden first: the WM_WINDOWPOSCHANGED this causes is not
 // recorded while it is set, so the hidden position never becomes home.
-void showAtHome()
+static void showAtHome()
 {
     POINT position = {settings.x, settings.y};
     autoHideTarget(&position);
@@ -50,6 +50,7 @@ static bool noteIsHeld()
     RECT note;
     GetCursorPos(&pointer);
     GetWindowRect(plugin.noteWnd, &note);
+    // The sign of the key state is set while the button is held.
     return PtInRect(&note, pointer) || GetKeyState(VK_LBUTTON) < 0;
 }
 

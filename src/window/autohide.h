@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-bool autoHideTarget(POINT* position);
-void showAtHome();
 void armAutoHide();
 LRESULT onAutoHideTick();
 LRESULT onFramePointerMove();

@@ -13,8 +13,12 @@
 #include "window/undo.h"
 #include "window/undorecord.h"
 
-#define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
+// Without ES_AUTOHSCROLL a multi-line editor wraps its lines at its width.
+#define EDITOR_STYLE_WRAPPING (WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE)
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
+// The tests read the editor's style off the window: the values are fixed.
+static_assert(EDITOR_STYLE_WRAPPING == 0x50001044, "wrapping editor");
+static_assert(EDITOR_STYLE_SCROLLING == 0x500010C4, "scrolling editor");
 // The character the editor gets for Ctrl+A.
 #define CTRL_A 0x01
 
@@ -46,6 +50,8 @@ void applyScrollBarRule()
     ShowScrollBar(plugin.editWnd, settings.wordWrap ? SB_VERT : SB_BOTH, settings.showScroll);
 }
 
+static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The subclass is as wide as the editor, so that text reaches it whole.
 void subclassEditor()
 {
@@ -55,7 +61,8 @@ void subclassEditor()
         plugin.editDefaultProc = (WNDPROC)SetWindowLongA(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
 }
 
-bool recreateEditor()
+// False, with the editor left as it was, when its text could not be moved whole.
+static bool recreateEditor()
 {
     // The new editor gets the old one's text whole, or there is no new editor.
     int units = takeEditorText();
@@ -74,6 +81,20 @@ bool recreateEditor()
     return true;
 }
 
+void toggleShowScroll()
+{
+    settings.showScroll = !settings.showScroll;
+    applyScrollBarRule();
+    refreshMenu();
+}
+
+void toggleWordWrap()
+{
+    settings.wordWrap = !settings.wordWrap;
+    if (!recreateEditor())
+        settings.wordWrap = !settings.wordWrap;
+}
+
 // The note sends itself WM_SIZE with parameters that are not sizes, so the
 // editor's place always comes from the client rectangle.
 void layoutEditor(HWND hwnd)
@@ -85,7 +106,7 @@ void layoutEditor(HWND hwnd)
                TRUE);
 }
 
-LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SETFOCUS:

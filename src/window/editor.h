@@ -7,9 +7,8 @@
 HWND createEditorWindow(HWND parent);
 void applyScrollBarRule();
 void subclassEditor();
-// False, with the editor left as it was, when its text could not be moved whole.
-bool recreateEditor();
 void layoutEditor(HWND hwnd);
-LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void toggleShowScroll();
+void toggleWordWrap();
 
 #endif

@@ -1,29 +1,11 @@
 #include "window/undorecord.h"
 
+#include "storage/editortext.h"
 #include "storage/records.h"
 #include "storage/textform.h"
 #include "storage/undolog.h"
 
 #define NO_CARET (-1)
-
-// The editor's text into text, which has room for TEXT_BUFFER_SIZE units:
-// the number of units, or -1 when it is longer than the note holds.
-static int readEditorText(WCHAR* text)
-{
-    if (plugin.unicodeEditor) {
-        int length = GetWindowTextLengthW(plugin.editWnd);
-        if (length > TEXT_LIMIT)
-            return -1;
-        int units = GetWindowTextW(plugin.editWnd, text, length + 1);
-        text[units] = 0;
-        return units;
-    }
-    int length = GetWindowTextA(plugin.editWnd, plugin.undoBytes, sizeof(plugin.undoBytes));
-    bool exact = true;
-    int units = decodeBytes(false, plugin.undoBytes, length, text, TEXT_BUFFER_SIZE, &exact);
-    text[units] = 0;
-    return units;
-}
 
 const WCHAR* loggedText()
 {
@@ -37,7 +19,7 @@ WCHAR* spareText()
 
 void takeEditorTextAsLogged()
 {
-    int units = readEditorText(spareText());
+    int units = readEditorText(spareText(), plugin.undoBytes);
     plugin.undoTextIndex = 1 - plugin.undoTextIndex;
     plugin.undoTextUnits = units < 0 ? 0 : units;
 }
@@ -65,7 +47,7 @@ void noteEditorChange()
     if (plugin.undoHeld || !plugin.editWnd)
         return;
     WCHAR* after = spareText();
-    int units = readEditorText(after);
+    int units = readEditorText(after, plugin.undoBytes);
     if (units < 0)
         return;
     const WCHAR* before = loggedText();
