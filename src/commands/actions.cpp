@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "storage/identity.h"
-#include "storage/records.h"
 #include "storage/notetext.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/appearance.h"
 #include "window/layering.h"

@@ -4,8 +4,8 @@
 #include <commdlg.h>
 #include <string.h>
 
-#include "storage/records.h"
 #include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/appearance.h"
 

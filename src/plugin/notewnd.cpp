@@ -2,8 +2,8 @@
 
 #include "commands/broadcast.h"
 #include "commands/menu.h"
-#include "storage/records.h"
 #include "storage/notetext.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "storage/timers.h"
 #include "window/appearance.h"

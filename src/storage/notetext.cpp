@@ -3,13 +3,13 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "storage/identity.h"
-#include "storage/records.h"
 #include "storage/editortext.h"
 #include "storage/filetext.h"
+#include "storage/identity.h"
 #include "storage/keptcopy.h"
 #include "storage/menurequest.h"
 #include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "storage/timers.h"
 

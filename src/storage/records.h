@@ -40,7 +40,7 @@ struct JotletSettings {
     char font[FONT_NAME_SIZE];
 };
 
-#define RC_PATH_SIZE 260
+#define RC_PATH_SIZE MAX_PATH
 #define TEXT_PATH_SIZE 1024
 // The most bytes jotlet.txt holds: the stored form of the text (its UTF-8
 // mark where it has one, and its zero) never passes TEXT_BUFFER_SIZE.

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "storage/records.h"
 #include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settingrows.h"
 
 #define SETTINGS_FILE_NAME "jotlet.rc"

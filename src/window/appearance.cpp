@@ -7,8 +7,6 @@
 #include "storage/records.h"
 #include "storage/settings.h"
 
-#define FONT_WEIGHT_NORMAL 400
-
 // Only the six style items are known to be STYLE_ITEM_SIZE long; any other
 // index may name a smaller record of the shell, so the frame falls back to
 // the first style rather than read past it.
@@ -25,7 +23,7 @@ void applyStyle()
     if (plugin.noteFont)
         DeleteObject(plugin.noteFont);
     plugin.noteFont =
-        CreateFontA(settings.fontHeight, 0, 0, 0, FONT_WEIGHT_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CreateFontA(settings.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, settings.font);
     // Before the note window exists there is no editor and this reaches nobody.
     SendMessageA(plugin.editWnd, WM_SETFONT, (WPARAM)plugin.noteFont, TRUE);

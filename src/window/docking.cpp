@@ -1,9 +1,9 @@
 #include "window/docking.h"
 
+#include "storage/menurequest.h"
 #include "storage/records.h"
 #include "window/autohide.h"
 #include "window/layering.h"
-#include "storage/menurequest.h"
 
 void toggleOnTop()
 {

@@ -1,9 +1,9 @@
 #include "window/editor.h"
 
-#include "storage/menurequest.h"
-#include "storage/records.h"
 #include "storage/editortext.h"
+#include "storage/menurequest.h"
 #include "storage/notetext.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/autohide.h"
 #include "window/editordefault.h"

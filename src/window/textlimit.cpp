@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "storage/records.h"
 #include "storage/editortext.h"
+#include "storage/records.h"
 #include "storage/textform.h"
 #include "window/editordefault.h"
 #include "window/undorecord.h"
