@@ -11,10 +11,11 @@
 enum SettingKind { INTEGER_SETTING, BOOLEAN_SETTING, COLOUR_SETTING, TEXT_SETTING };
 
 struct SettingRow {
-    const char* readKey;
-    // The same key but for snapWindow, written with a capital W; the
-    // shell's keys ignore letter case, so what is written is read back.
-    const char* writeKey;
+    const char* key;
+    // How the key is spelled when written, where that differs: only
+    // snapWindow, written with a capital W. The shell's keys ignore letter
+    // case, so what is written is read back.
+    const char* writtenAs;
     SettingKind kind;
     size_t offset;
     int defaultValue;        // integers, booleans and colours
@@ -24,5 +25,11 @@ struct SettingRow {
 // In the order of reading and writing.
 extern const SettingRow settingRows[];
 extern const int settingRowCount;
+
+// The key as the settings file gets it.
+inline const char* writtenKey(const SettingRow& row)
+{
+    return row.writtenAs ? row.writtenAs : row.key;
+}
 
 #endif

@@ -60,16 +60,16 @@ static void readSetting(const char* path, const SettingRow& row)
 {
     switch (row.kind) {
     case INTEGER_SETTING:
-        setField(row, ReadInt(path, row.readKey, row.defaultValue), NULL);
+        setField(row, ReadInt(path, row.key, row.defaultValue), NULL);
         return;
     case BOOLEAN_SETTING:
-        setField(row, ReadBool(path, row.readKey, row.defaultValue != 0), NULL);
+        setField(row, ReadBool(path, row.key, row.defaultValue != 0), NULL);
         return;
     case COLOUR_SETTING:
-        setField(row, (int)ReadColor(path, row.readKey, row.defaultText), NULL);
+        setField(row, (int)ReadColor(path, row.key, row.defaultText), NULL);
         return;
     case TEXT_SETTING:
-        setField(row, 0, ReadString(path, row.readKey, row.defaultText));
+        setField(row, 0, ReadString(path, row.key, row.defaultText));
         return;
     }
 }
@@ -78,16 +78,16 @@ static void writeSetting(const char* path, const SettingRow& row)
 {
     switch (row.kind) {
     case INTEGER_SETTING:
-        WriteInt(path, row.writeKey, *integerField(settings, row));
+        WriteInt(path, writtenKey(row), *integerField(settings, row));
         return;
     case BOOLEAN_SETTING:
-        WriteBool(path, row.writeKey, *booleanField(settings, row));
+        WriteBool(path, writtenKey(row), *booleanField(settings, row));
         return;
     case COLOUR_SETTING:
-        WriteColor(path, row.writeKey, *colourField(settings, row));
+        WriteColor(path, writtenKey(row), *colourField(settings, row));
         return;
     case TEXT_SETTING:
-        WriteString(path, row.writeKey, textField(settings, row));
+        WriteString(path, writtenKey(row), textField(settings, row));
         return;
     }
 }

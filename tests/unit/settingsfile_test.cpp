@@ -34,7 +34,7 @@ std::string firstRunFile()
 {
     std::string file;
     for (int i = 0; i < settingRowCount; i++)
-        file += std::string(settingRows[i].writeKey) + " " + writtenValue(settingRows[i]) + "\n";
+        file += std::string(writtenKey(settingRows[i])) + " " + writtenValue(settingRows[i]) + "\n";
     return file;
 }
 
@@ -65,8 +65,8 @@ TEST(SettingsFile, ColourDefaultsAgree)
         if (row.kind != COLOUR_SETTING)
             continue;
         unsigned red = 0, green = 0, blue = 0;
-        ASSERT_EQ(sscanf(row.defaultText, "#%2x%2x%2x", &red, &green, &blue), 3) << row.readKey;
-        EXPECT_EQ((unsigned)row.defaultValue, red | (green << 8) | (blue << 16)) << row.readKey;
+        ASSERT_EQ(sscanf(row.defaultText, "#%2x%2x%2x", &red, &green, &blue), 3) << row.key;
+        EXPECT_EQ((unsigned)row.defaultValue, red | (green << 8) | (blue << 16)) << row.key;
     }
 }
 
