@@ -23,9 +23,11 @@ static bool autoHideTarget(POINT* position)
     return true;
 }
 
-// Callers set autoHidden first: the WM_WINDOWPOSCHANGED this causes is not
-// recorded while it is set, so the hidden position never becomes home.
-static void showAtHome()
+// Puts the note where it now belongs: at its hidden position while it is
+// tucked away (autoHidden) and may hide, at home otherwise. Callers set
+// autoHidden first: the WM_WINDOWPOSCHANGED this causes is not recorded
+// while it is set, so the hidden position never becomes home.
+static void placeHomeOrHidden()
 {
     POINT position = {settings.x, settings.y};
     autoHideTarget(&position);
@@ -61,7 +63,7 @@ LRESULT onAutoHideTick()
         return 0;
     plugin.autoHidden = eligible;
     KillTimer(plugin.noteWnd, TIMER_AUTOHIDE);
-    showAtHome();
+    placeHomeOrHidden();
     return 0;
 }
 
@@ -72,7 +74,7 @@ LRESULT onFramePointerMove()
     plugin.autoHidden = false;
     if (settings.inSlit)
         return 0;
-    showAtHome();
+    placeHomeOrHidden();
     startPolling();
     return 0;
 }
@@ -84,7 +86,7 @@ void onEditorFocus()
         return;
     plugin.autoHidden = false;
     if (!settings.inSlit)
-        showAtHome();
+        placeHomeOrHidden();
 }
 
 void onEditorFocusLost()
@@ -98,6 +100,6 @@ void toggleAutoHide()
 {
     settings.autoHide = !settings.autoHide;
     plugin.autoHidden = autoHideTarget(NULL);
-    showAtHome();
+    placeHomeOrHidden();
     refreshMenu();
 }
