@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "check.h"
+#include "commands/commandrows.h"
 #include "commands/commandtext.h"
 
 namespace {
@@ -20,12 +21,13 @@ struct NameRow {
     MatchKind match;
 };
 
-// The rows of the dispatch table, in its order. run.sh takes them from
-// broadcast.cpp at build time, so the two cannot drift apart.
-const NameRow nameRows[] = {
-#include "commandrows.inc"
-};
-static_assert(sizeof(nameRows) / sizeof(nameRows[0]) == 27, "the dispatch table has 27 rows");
+// The rows of the dispatch table, in its order, from the very list the
+// dispatcher is built from: every row is fuzzed, a new or renamed one too.
+#define WHOLE_NAME(name, effect) {name, MATCH_WHOLE},
+#define PREFIX_NAME(name, effect) {name, MATCH_PREFIX},
+const NameRow nameRows[] = {JOTLET_COMMAND_ROWS(WHOLE_NAME, PREFIX_NAME, PREFIX_NAME)};
+#undef WHOLE_NAME
+#undef PREFIX_NAME
 
 const char* const shellBroadcasts[] = {"@BBShowPlugins", "@BBHidePlugins"};
 

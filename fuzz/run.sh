@@ -58,15 +58,6 @@ install_missing() {
     --no-install-recommends "${missing[@]}"
 }
 
-# The command fuzzer tries every row of the dispatch table; the rows are
-# taken from broadcast.cpp itself so that a new or renamed command is fuzzed
-# too. The fuzzer's static_assert catches a row this pattern missed.
-generate_rows() {
-  mkdir -p "$work/generated"
-  sed -nE 's/^[[:space:]]*\{("[A-Za-z]+"), (MATCH_WHOLE|MATCH_PREFIX), .*/    {\1, \2},/p' \
-    "$root/src/commands/broadcast.cpp" >"$work/generated/commandrows.inc"
-}
-
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
   -Wall -Wextra -I "$root/fuzz")
 
@@ -74,7 +65,7 @@ build() {
   local target=$1
   case $target in
     commandtext)
-      clang++ "${flags[@]}" -I "$root/src" -I "$work/generated" \
+      clang++ "${flags[@]}" -I "$root/src" \
         "$root/fuzz/commandtext_fuzz.cpp" "$root/src/commands/commandtext.cpp" \
         -o "$work/bin/commandtext_fuzz"
       ;;
@@ -144,7 +135,6 @@ fuzz() {
 
 install_missing
 mkdir -p "$work/bin" "$work/logs"
-generate_rows
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

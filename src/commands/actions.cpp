@@ -2,14 +2,11 @@
 
 #include <stdio.h>
 
-#include "commands/menu.h"
-#include "plugin/info.h"
-#include "plugin/state.h"
+#include "storage/identity.h"
 #include "storage/notetext.h"
-#include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/appearance.h"
-#include "window/editor.h"
 #include "window/layering.h"
 #include "window/onscreen.h"
 
@@ -21,66 +18,6 @@ void showAbout()
     char text[ABOUT_TEXT_SIZE];
     snprintf(text, sizeof(text), "%s", PLUGIN_NAME_AND_VERSION);
     MessageBoxA(plugin.hostWnd, text, PLUGIN_NAME, MB_TOPMOST);
-}
-
-void setStyleType(int styleType)
-{
-    settings.styleType = styleType;
-    applyStyle();
-    InvalidateRect(plugin.noteWnd, NULL, TRUE);
-}
-
-void setFontSize(int fontHeight)
-{
-    settings.fontHeight = fontHeight;
-    applyStyle();
-}
-
-// A face longer than the field keeps its first 255 characters.
-void setFontFace(const char* face)
-{
-    copyText(settings.font, sizeof(settings.font), face);
-    applyStyle();
-}
-
-void setSaveInterval(int seconds)
-{
-    settings.saveInterval = seconds;
-    if (!settings.autoSave)
-        return;
-    stopAutoSave();
-    startAutoSave();
-}
-
-void toggleAutoSave()
-{
-    settings.autoSave = !settings.autoSave;
-    if (settings.autoSave)
-        startAutoSave();
-    else
-        stopAutoSave();
-    buildMenu(false);
-}
-
-void toggleShowScroll()
-{
-    settings.showScroll = !settings.showScroll;
-    applyScrollBarRule();
-    buildMenu(false);
-}
-
-void toggleWordWrap()
-{
-    settings.wordWrap = !settings.wordWrap;
-    if (!recreateEditor())
-        settings.wordWrap = !settings.wordWrap;
-}
-
-void toggleShowBorder()
-{
-    settings.showBorder = !settings.showBorder;
-    InvalidateRect(plugin.noteWnd, NULL, FALSE);
-    buildMenu(false);
 }
 
 void editSettingsFile()

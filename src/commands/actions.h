@@ -1,19 +1,9 @@
-// Effects of the commands that belong to no window concern of their own.
+// Effects of the commands that reach across concerns: the settings file as
+// a whole, the About box, the focus, and the shell's show and hide.
 #ifndef JOTLET_COMMANDS_ACTIONS_H
 #define JOTLET_COMMANDS_ACTIONS_H
 
 void showAbout();
-void setStyleType(int styleType);
-void setFontSize(int fontHeight);
-void setFontFace(const char* face);
-void setSaveInterval(int seconds);
-void toggleAutoSave();
-void toggleShowScroll();
-void toggleWordWrap();
-void toggleShowBorder();
-void chooseFontColor();
-void chooseBackColor();
-void chooseFont();
 void editSettingsFile();
 void reloadSettings();
 void saveSettings();

@@ -2,8 +2,7 @@
 #ifndef JOTLET_COMMANDS_BROADCAST_H
 #define JOTLET_COMMANDS_BROADCAST_H
 
-#include <windows.h>
-
-LRESULT handleBroadcast(WPARAM wParam, LPARAM lParam);
+// The text is the sender's and lasts only for the call; null is ignored.
+void handleBroadcast(const char* text);
 
 #endif

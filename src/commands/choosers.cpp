@@ -1,10 +1,11 @@
+#include "commands/choosers.h"
+
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>
 
-#include "commands/actions.h"
-#include "plugin/state.h"
 #include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/appearance.h"
 

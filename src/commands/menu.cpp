@@ -1,7 +1,6 @@
 #include "commands/menu.h"
 
-#include "plugin/state.h"
-#include "storage/settings.h"
+#include "storage/records.h"
 
 struct ToggleEntry {
     const char* title;
@@ -75,31 +74,31 @@ void dropMenu()
 bool buildMenu(bool popup)
 {
     dropMenu();
-    plugin.configMenu = makeConfigMenu(popup);
+    Menu* configMenu = makeConfigMenu(popup);
 
-    plugin.formatMenu = MakeNamedMenu("Format", "JTL_Format", popup);
-    MakeMenuItem(plugin.formatMenu, "Word Wrap", "@JotletWordWrap", settings.wordWrap);
+    Menu* formatMenu = MakeNamedMenu("Format", "JTL_Format", popup);
+    MakeMenuItem(formatMenu, "Word Wrap", "@JotletWordWrap", settings.wordWrap);
 
-    plugin.fontMenu = MakeNamedMenu("Font", "JTL_Font", popup);
-    MakeMenuItemInt(plugin.fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, 1, 64);
-    MakeMenuItemString(plugin.fontMenu, "Font Face", "@JotletFontFace", settings.font);
-    MakeMenuItem(plugin.fontMenu, "Font Color", "@JotletFontColor", false);
-    MakeMenuItem(plugin.fontMenu, "Browse...", "@JotletSetFont", false);
-    MakeSubmenu(plugin.formatMenu, plugin.fontMenu, "Font");
-    MakeMenuItem(plugin.formatMenu, "Back Color", "@JotletBackColor", false);
+    Menu* fontMenu = MakeNamedMenu("Font", "JTL_Font", popup);
+    MakeMenuItemInt(fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, 1, 64);
+    MakeMenuItemString(fontMenu, "Font Face", "@JotletFontFace", settings.font);
+    MakeMenuItem(fontMenu, "Font Color", "@JotletFontColor", false);
+    MakeMenuItem(fontMenu, "Browse...", "@JotletSetFont", false);
+    MakeSubmenu(formatMenu, fontMenu, "Font");
+    MakeMenuItem(formatMenu, "Back Color", "@JotletBackColor", false);
 
-    plugin.styleMenu = makeStyleMenu(popup);
+    Menu* styleMenu = makeStyleMenu(popup);
 
-    plugin.settingsMenu = MakeNamedMenu("Settings", "JTL_Settings", popup);
-    MakeMenuItem(plugin.settingsMenu, "Edit Settings", "@JotletEditRC", false);
-    MakeMenuItem(plugin.settingsMenu, "Reload Settings", "@JotletReloadSettings", false);
-    MakeMenuItem(plugin.settingsMenu, "Save Settings", "@JotletSaveSettings", false);
+    Menu* settingsMenu = MakeNamedMenu("Settings", "JTL_Settings", popup);
+    MakeMenuItem(settingsMenu, "Edit Settings", "@JotletEditRC", false);
+    MakeMenuItem(settingsMenu, "Reload Settings", "@JotletReloadSettings", false);
+    MakeMenuItem(settingsMenu, "Save Settings", "@JotletSaveSettings", false);
 
     plugin.rootMenu = MakeNamedMenu("Jotlet", "JTL_Main", popup);
-    MakeSubmenu(plugin.rootMenu, plugin.configMenu, "Configuration");
-    MakeSubmenu(plugin.rootMenu, plugin.formatMenu, "Format");
-    MakeSubmenu(plugin.rootMenu, plugin.styleMenu, "Style Type");
-    MakeSubmenu(plugin.rootMenu, plugin.settingsMenu, "Settings");
+    MakeSubmenu(plugin.rootMenu, configMenu, "Configuration");
+    MakeSubmenu(plugin.rootMenu, formatMenu, "Format");
+    MakeSubmenu(plugin.rootMenu, styleMenu, "Style Type");
+    MakeSubmenu(plugin.rootMenu, settingsMenu, "Settings");
     MakeMenuItem(plugin.rootMenu, "About", "@JotletAbout", false);
     return ShowMenu(plugin.rootMenu);
 }

@@ -69,6 +69,8 @@ BBAPI bool BBExecute(HWND owner, const char* verb, const char* file, const char*
 
 // Moves the proposed placement in place onto a near screen edge.
 BBAPI void SnapWindowToEdge(WINDOWPOS* proposed, int distance, int flags);
+// SnapWindowToEdge's flag: snap to the edges of the monitor the window is on.
+#define SNAP_SCREEN_EDGES 1
 
 BBAPI void* GetSettingPtr(int styleIndex);
 BBAPI void MakeStyleGradient(HDC dc, RECT* rect, StyleItem* style, bool withBorder);

@@ -1,5 +1,5 @@
 #include "plugin/entry.h"
-#include "plugin/info.h"
+#include "storage/identity.h"
 
 // Index 0 and everything outside 1..6 answer the name and version.
 static const char* const infoTexts[] = {

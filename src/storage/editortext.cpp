@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/textform.h"
 
 // Stored as UTF-8, a UTF-16 unit takes at most three bytes (a pair of them
@@ -10,25 +10,31 @@
 #define MOST_STORED_BYTES_PER_UNIT 3
 #define MARK_AND_ZERO (UTF8_MARK_SIZE + 1)
 
-int takeEditorText()
+// A text longer than the note holds is refused, never cut: whoever takes
+// it would otherwise store or log a text the user does not see.
+int readEditorText(WCHAR* text, char* bytes)
 {
     if (!plugin.unicodeEditor) {
         int length = GetWindowTextLengthA(plugin.editWnd);
         if (length > TEXT_LIMIT)
             return -1;
-        GetWindowTextA(plugin.editWnd, plugin.textBuffer, length + 1);
+        length = GetWindowTextA(plugin.editWnd, bytes, length + 1);
         bool exact = true;
-        int units = decodeBytes(false, plugin.textBuffer, (int)strlen(plugin.textBuffer), plugin.wideText,
-                                TEXT_BUFFER_SIZE, &exact);
-        plugin.wideText[units] = 0;
+        int units = decodeBytes(false, bytes, length, text, TEXT_BUFFER_SIZE, &exact);
+        text[units] = 0;
         return units;
     }
     int length = GetWindowTextLengthW(plugin.editWnd);
     if (length > TEXT_LIMIT)
         return -1;
-    int units = GetWindowTextW(plugin.editWnd, plugin.wideText, length + 1);
-    plugin.wideText[units] = 0;
+    int units = GetWindowTextW(plugin.editWnd, text, length + 1);
+    text[units] = 0;
     return units;
+}
+
+int takeEditorText()
+{
+    return readEditorText(plugin.wideText, plugin.textBuffer);
 }
 
 bool putEditorText(int units)

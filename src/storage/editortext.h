@@ -4,6 +4,12 @@
 #ifndef JOTLET_STORAGE_EDITORTEXT_H
 #define JOTLET_STORAGE_EDITORTEXT_H
 
+#include <windows.h>
+
+// The editor's text into text, which has room for TEXT_BUFFER_SIZE units,
+// with its zero: the number of units, or -1 when the note could not hold it
+// whole. An ANSI editor's bytes pass through bytes, of TEXT_BUFFER_SIZE.
+int readEditorText(WCHAR* text, char* bytes);
 // The editor's text into wideText, with its zero: the number of units, or
 // -1 when the note could not hold it whole. May use textBuffer on the way.
 int takeEditorText();

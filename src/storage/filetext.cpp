@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/textform.h"
 
 #define REPLACEMENT_CHARACTER 0xFFFD

@@ -5,8 +5,8 @@
 
 #include "storage/keptcopy.h"
 
-#include "plugin/state.h"
 #include "storage/paths.h"
+#include "storage/records.h"
 
 #define KEPT_NAME_SIZE 64
 // Copies of one kind made within one second; past that something is wrong.

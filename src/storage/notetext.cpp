@@ -3,14 +3,15 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "plugin/info.h"
-#include "plugin/state.h"
 #include "storage/editortext.h"
 #include "storage/filetext.h"
+#include "storage/identity.h"
 #include "storage/keptcopy.h"
+#include "storage/menurequest.h"
 #include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settings.h"
-#include "window/undo.h"
+#include "storage/timers.h"
 
 #define TEXT_FILE_NAME "jotlet.txt"
 // The longest interval whose milliseconds still fit a signed 32-bit period.
@@ -93,8 +94,8 @@ void loadText()
     }
     bool whole = false;
     int units = textOfFile(got, fits, &whole);
-    // The text the load replaces is one step back.
-    beginUndoLogForLoad();
+    // The log starts again, and the text the load replaces is one step back.
+    clearUndoLog(&plugin.undoLog);
     if (!putEditorText(units))
         whole = false;
     markLoaded(whole);
@@ -236,7 +237,8 @@ bool keepTypingBeforeReload()
     return keepCopy(KEPT_RELOAD, bytesFrom(plugin.textBuffer, size), kept, sizeof(kept));
 }
 
-int autoSavePeriod(int seconds)
+// Timer period for an interval in seconds, kept to a sane range.
+static int autoSavePeriod(int seconds)
 {
     // Out-of-range intervals come only from a hand-edited file or a command;
     // they neither spin nor silently stop the timer.
@@ -255,4 +257,23 @@ void startAutoSave()
 void stopAutoSave()
 {
     KillTimer(plugin.noteWnd, TIMER_AUTOSAVE);
+}
+
+void setSaveInterval(int seconds)
+{
+    settings.saveInterval = seconds;
+    if (!settings.autoSave)
+        return;
+    stopAutoSave();
+    startAutoSave();
+}
+
+void toggleAutoSave()
+{
+    settings.autoSave = !settings.autoSave;
+    if (settings.autoSave)
+        startAutoSave();
+    else
+        stopAutoSave();
+    refreshMenu();
 }

@@ -1,8 +1,6 @@
-// The note's text file and the autosave timer.
+// The note's text file and the autosave timer (storage/timers.h).
 #ifndef JOTLET_STORAGE_NOTETEXT_H
 #define JOTLET_STORAGE_NOTETEXT_H
-
-#define TIMER_AUTOSAVE 2
 
 void loadText();
 // Saves at a timer tick or on request. Text that jotlet.txt cannot take goes
@@ -23,7 +21,7 @@ bool keepTypingBeforeReload();
 
 void startAutoSave();
 void stopAutoSave();
-// Timer period for an interval in seconds, kept to a sane range.
-int autoSavePeriod(int seconds);
+void setSaveInterval(int seconds);
+void toggleAutoSave();
 
 #endif

@@ -1,57 +1,13 @@
 #include "storage/settings.h"
 
-#include <stddef.h>
 #include <string.h>
 
-#include "plugin/state.h"
 #include "storage/paths.h"
-
-JotletSettings settings;
+#include "storage/records.h"
+#include "storage/settingrows.h"
 
 #define SETTINGS_FILE_NAME "jotlet.rc"
 #define SETTINGS_FILE_NAME_ALT "jotletrc"
-
-enum SettingKind { INTEGER_SETTING, BOOLEAN_SETTING, COLOUR_SETTING, TEXT_SETTING };
-
-struct SettingRow {
-    const char* readKey;
-    // The same key but for snapWindow, written with a capital W; the
-    // shell's keys ignore letter case, so what is written is read back.
-    const char* writeKey;
-    SettingKind kind;
-    size_t offset;
-    int defaultValue;        // integers, booleans and colours
-    const char* defaultText; // colours as the shell reads them, and the face
-};
-
-#define FIELD(name) offsetof(JotletSettings, name)
-
-// In the order of reading and writing.
-static const SettingRow settingRows[] = {
-    {"jotlet.x:", "jotlet.x:", INTEGER_SETTING, FIELD(x), 10, NULL},
-    {"jotlet.y:", "jotlet.y:", INTEGER_SETTING, FIELD(y), 10, NULL},
-    {"jotlet.width:", "jotlet.width:", INTEGER_SETTING, FIELD(width), 120, NULL},
-    {"jotlet.height:", "jotlet.height:", INTEGER_SETTING, FIELD(height), 80, NULL},
-    {"jotlet.edgeSize:", "jotlet.edgeSize:", INTEGER_SETTING, FIELD(edgeSize), 4, NULL},
-    {"jotlet.fontHeight:", "jotlet.fontHeight:", INTEGER_SETTING, FIELD(fontHeight), 12, NULL},
-    {"jotlet.alpha:", "jotlet.alpha:", INTEGER_SETTING, FIELD(alpha), 160, NULL},
-    {"jotlet.styleType:", "jotlet.styleType:", INTEGER_SETTING, FIELD(styleType), 1, NULL},
-    {"jotlet.saveInterval(sec):", "jotlet.saveInterval(sec):", INTEGER_SETTING, FIELD(saveInterval), 120, NULL},
-    {"jotlet.alwaysontop:", "jotlet.alwaysontop:", BOOLEAN_SETTING, FIELD(alwaysontop), false, NULL},
-    {"jotlet.transparency:", "jotlet.transparency:", BOOLEAN_SETTING, FIELD(transparency), false, NULL},
-    {"jotlet.snapwindow:", "jotlet.snapWindow:", BOOLEAN_SETTING, FIELD(snapWindow), true, NULL},
-    {"jotlet.pluginToggle:", "jotlet.pluginToggle:", BOOLEAN_SETTING, FIELD(pluginToggle), false, NULL},
-    {"jotlet.inSlit:", "jotlet.inSlit:", BOOLEAN_SETTING, FIELD(inSlit), false, NULL},
-    {"jotlet.showBorder:", "jotlet.showBorder:", BOOLEAN_SETTING, FIELD(showBorder), true, NULL},
-    {"jotlet.showScroll:", "jotlet.showScroll:", BOOLEAN_SETTING, FIELD(showScroll), false, NULL},
-    {"jotlet.lockPos:", "jotlet.lockPos:", BOOLEAN_SETTING, FIELD(lockPos), false, NULL},
-    {"jotlet.wordWrap:", "jotlet.wordWrap:", BOOLEAN_SETTING, FIELD(wordWrap), false, NULL},
-    {"jotlet.autoHide:", "jotlet.autoHide:", BOOLEAN_SETTING, FIELD(autoHide), false, NULL},
-    {"jotlet.autoSave:", "jotlet.autoSave:", BOOLEAN_SETTING, FIELD(autoSave), false, NULL},
-    {"jotlet.fontColor:", "jotlet.fontColor:", COLOUR_SETTING, FIELD(fontColor), RGB(0, 0, 0), "#000000"},
-    {"jotlet.backColor:", "jotlet.backColor:", COLOUR_SETTING, FIELD(backColor), RGB(255, 255, 255), "#FFFFFF"},
-    {"jotlet.font:", "jotlet.font:", TEXT_SETTING, FIELD(font), 0, "Tahoma"},
-};
 
 static int* integerField(JotletSettings& record, const SettingRow& row)
 {
@@ -73,40 +29,47 @@ static char* textField(JotletSettings& record, const SettingRow& row)
     return (char*)&record + row.offset;
 }
 
-static void setDefault(const SettingRow& row)
+// A value, of the row's kind, into the running settings: an integer, a
+// boolean or a colour as a number, a face name as text.
+static void setField(const SettingRow& row, int value, const char* text)
 {
     switch (row.kind) {
     case INTEGER_SETTING:
-        *integerField(settings, row) = row.defaultValue;
+        *integerField(settings, row) = value;
         return;
     case BOOLEAN_SETTING:
-        *booleanField(settings, row) = row.defaultValue != 0;
+        *booleanField(settings, row) = value != 0;
         return;
     case COLOUR_SETTING:
-        *colourField(settings, row) = (COLORREF)row.defaultValue;
+        *colourField(settings, row) = (COLORREF)value;
         return;
     case TEXT_SETTING:
-        copyText(textField(settings, row), FONT_NAME_SIZE, row.defaultText);
+        // The shell's text lasts only until its next read: copy it at once. A
+        // face name longer than the field is cut.
+        copyText(textField(settings, row), FONT_NAME_SIZE, text);
         return;
     }
+}
+
+static void setDefault(const SettingRow& row)
+{
+    setField(row, row.defaultValue, row.defaultText);
 }
 
 static void readSetting(const char* path, const SettingRow& row)
 {
     switch (row.kind) {
     case INTEGER_SETTING:
-        *integerField(settings, row) = ReadInt(path, row.readKey, row.defaultValue);
+        setField(row, ReadInt(path, row.key, row.defaultValue), NULL);
         return;
     case BOOLEAN_SETTING:
-        *booleanField(settings, row) = ReadBool(path, row.readKey, row.defaultValue != 0);
+        setField(row, ReadBool(path, row.key, row.defaultValue != 0), NULL);
         return;
     case COLOUR_SETTING:
-        *colourField(settings, row) = ReadColor(path, row.readKey, row.defaultText);
+        setField(row, (int)ReadColor(path, row.key, row.defaultText), NULL);
         return;
     case TEXT_SETTING:
-        // The shell's text lasts only until its next read: copy it at once. A
-        // face name longer than the field is cut.
-        copyText(textField(settings, row), FONT_NAME_SIZE, ReadString(path, row.readKey, row.defaultText));
+        setField(row, 0, ReadString(path, row.key, row.defaultText));
         return;
     }
 }
@@ -115,16 +78,16 @@ static void writeSetting(const char* path, const SettingRow& row)
 {
     switch (row.kind) {
     case INTEGER_SETTING:
-        WriteInt(path, row.writeKey, *integerField(settings, row));
+        WriteInt(path, writtenKey(row), *integerField(settings, row));
         return;
     case BOOLEAN_SETTING:
-        WriteBool(path, row.writeKey, *booleanField(settings, row));
+        WriteBool(path, writtenKey(row), *booleanField(settings, row));
         return;
     case COLOUR_SETTING:
-        WriteColor(path, row.writeKey, *colourField(settings, row));
+        WriteColor(path, writtenKey(row), *colourField(settings, row));
         return;
     case TEXT_SETTING:
-        WriteString(path, row.writeKey, textField(settings, row));
+        WriteString(path, writtenKey(row), textField(settings, row));
         return;
     }
 }
@@ -188,8 +151,8 @@ static void rememberStoredSettings()
 
 static void readFields()
 {
-    for (const SettingRow& row : settingRows)
-        readSetting(plugin.rcPath, row);
+    for (int i = 0; i < settingRowCount; i++)
+        readSetting(plugin.rcPath, settingRows[i]);
     // A note stored beyond the virtual screen would open out of reach.
     if (settings.x >= GetSystemMetrics(SM_CXVIRTUALSCREEN))
         settings.x = 10;
@@ -220,8 +183,8 @@ void readSettings()
         return;
     }
     chooseFirstRunPath(pluginFolder, shellFolder);
-    for (const SettingRow& row : settingRows)
-        setDefault(row);
+    for (int i = 0; i < settingRowCount; i++)
+        setDefault(settingRows[i]);
     writeSettings();
 }
 
@@ -238,8 +201,8 @@ void writeSettings()
     if (now.present && !sameStamp(now, plugin.rcStamp))
         plugin.rcEditedByHand = true;
     bool onlyChanged = plugin.rcEditedByHand && now.present;
-    for (const SettingRow& row : settingRows)
-        if (!onlyChanged || changedSinceStored(row))
-            writeSetting(path, row);
+    for (int i = 0; i < settingRowCount; i++)
+        if (!onlyChanged || changedSinceStored(settingRows[i]))
+            writeSetting(path, settingRows[i]);
     rememberStoredSettings();
 }

@@ -2,11 +2,10 @@
 
 #include <string.h>
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/paths.h"
+#include "storage/records.h"
 #include "storage/settings.h"
-
-#define FONT_WEIGHT_NORMAL 400
 
 // Only the six style items are known to be STYLE_ITEM_SIZE long; any other
 // index may name a smaller record of the shell, so the frame falls back to
@@ -16,12 +15,15 @@ static int knownStyleIndex(int styleType)
     return styleType >= STYLE_TOOLBAR && styleType <= STYLE_CLOCK ? styleType : STYLE_TOOLBAR;
 }
 
+// The old font and brush are deleted before their successors are made, so
+// that the note never holds more than one of each, not even for a moment:
+// the count of the process's GDI objects is watched from outside.
 void applyStyle()
 {
     if (plugin.noteFont)
         DeleteObject(plugin.noteFont);
     plugin.noteFont =
-        CreateFontA(settings.fontHeight, 0, 0, 0, FONT_WEIGHT_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CreateFontA(settings.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, settings.font);
     // Before the note window exists there is no editor and this reaches nobody.
     SendMessageA(plugin.editWnd, WM_SETFONT, (WPARAM)plugin.noteFont, TRUE);
@@ -36,7 +38,34 @@ void applyStyle()
     else
         memset(&plugin.styleItem, 0, sizeof(plugin.styleItem));
 
-    buildMenu(false);
+    refreshMenu();
+}
+
+void setStyleType(int styleType)
+{
+    settings.styleType = styleType;
+    applyStyle();
+    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+}
+
+void setFontSize(int fontHeight)
+{
+    settings.fontHeight = fontHeight;
+    applyStyle();
+}
+
+// A face longer than the field keeps its first 255 characters.
+void setFontFace(const char* face)
+{
+    copyText(settings.font, sizeof(settings.font), face);
+    applyStyle();
+}
+
+void toggleShowBorder()
+{
+    settings.showBorder = !settings.showBorder;
+    InvalidateRect(plugin.noteWnd, NULL, FALSE);
+    refreshMenu();
 }
 
 void paintFrame(HWND hwnd)
@@ -68,11 +97,19 @@ LRESULT editorColors(HDC dc)
     return (LRESULT)plugin.backBrush;
 }
 
-void onReconfigure()
+// After a failed or ended start the font and brush are released here once
+// and forgotten, so that neither a later endPlugin nor a new start can
+// release them again.
+void releaseStyle()
 {
-    dropMenu();
-    applyStyle();
-    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+    if (plugin.noteFont) {
+        DeleteObject(plugin.noteFont);
+        plugin.noteFont = NULL;
+    }
+    if (plugin.backBrush) {
+        DeleteObject(plugin.backBrush);
+        plugin.backBrush = NULL;
+    }
 }
 
 void onRedraw()

@@ -5,9 +5,15 @@
 #include <windows.h>
 
 void applyStyle();
+void setStyleType(int styleType);
+void setFontSize(int fontHeight);
+// A face longer than the field keeps its first 255 characters.
+void setFontFace(const char* face);
+void toggleShowBorder();
 void paintFrame(HWND hwnd);
 LRESULT editorColors(HDC dc);
-void onReconfigure();
+// Releases the font and brush applyStyle made, once.
+void releaseStyle();
 void onRedraw();
 
 #endif

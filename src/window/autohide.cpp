@@ -1,15 +1,15 @@
 #include "window/autohide.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
+#include "storage/timers.h"
 #include "window/edgegeometry.h"
 #include "window/monitors.h"
-#include "window/notewnd.h"
 
 #define PLACE_FREE (SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOZORDER)
 
-bool autoHideTarget(POINT* position)
+static bool autoHideTarget(POINT* position)
 {
     if (!settings.autoHide || settings.inSlit || plugin.editorFocused)
         return false;
@@ -23,9 +23,11 @@ bool autoHideTarget(POINT* position)
     return true;
 }
 
-// Callers set autoHidden first: the WM_WINDOWPOSCHANGED this causes is not
-// recorded while it is set, so the hidden position never becomes home.
-void showAtHome()
+// Puts the note where it now belongs: at its hidden position while it is
+// tucked away (autoHidden) and may hide, at home otherwise. Callers set
+// autoHidden first: the WM_WINDOWPOSCHANGED this causes is not recorded
+// while it is set, so the hidden position never becomes home.
+static void placeHomeOrHidden()
 {
     POINT position = {settings.x, settings.y};
     autoHideTarget(&position);
@@ -50,6 +52,7 @@ static bool noteIsHeld()
     RECT note;
     GetCursorPos(&pointer);
     GetWindowRect(plugin.noteWnd, &note);
+    // The sign of the key state is set while the button is held.
     return PtInRect(&note, pointer) || GetKeyState(VK_LBUTTON) < 0;
 }
 
@@ -60,7 +63,7 @@ LRESULT onAutoHideTick()
         return 0;
     plugin.autoHidden = eligible;
     KillTimer(plugin.noteWnd, TIMER_AUTOHIDE);
-    showAtHome();
+    placeHomeOrHidden();
     return 0;
 }
 
@@ -71,7 +74,7 @@ LRESULT onFramePointerMove()
     plugin.autoHidden = false;
     if (settings.inSlit)
         return 0;
-    showAtHome();
+    placeHomeOrHidden();
     startPolling();
     return 0;
 }
@@ -83,7 +86,7 @@ void onEditorFocus()
         return;
     plugin.autoHidden = false;
     if (!settings.inSlit)
-        showAtHome();
+        placeHomeOrHidden();
 }
 
 void onEditorFocusLost()
@@ -97,6 +100,6 @@ void toggleAutoHide()
 {
     settings.autoHide = !settings.autoHide;
     plugin.autoHidden = autoHideTarget(NULL);
-    showAtHome();
-    buildMenu(false);
+    placeHomeOrHidden();
+    refreshMenu();
 }

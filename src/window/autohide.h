@@ -4,10 +4,6 @@
 
 #include <windows.h>
 
-#define AUTOHIDE_POLL_MS 300
-
-bool autoHideTarget(POINT* position);
-void showAtHome();
 void armAutoHide();
 LRESULT onAutoHideTick();
 LRESULT onFramePointerMove();

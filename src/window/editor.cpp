@@ -1,18 +1,24 @@
 #include "window/editor.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
 #include "storage/editortext.h"
+#include "storage/menurequest.h"
 #include "storage/notetext.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/autohide.h"
+#include "window/editordefault.h"
 #include "window/placement.h"
 #include "window/textlimit.h"
 #include "window/typing.h"
 #include "window/undo.h"
+#include "window/undorecord.h"
 
-#define EDITOR_STYLE_WRAPPING 0x50001044 // WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE
+// Without ES_AUTOHSCROLL a multi-line editor wraps its lines at its width.
+#define EDITOR_STYLE_WRAPPING (WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE)
 #define EDITOR_STYLE_SCROLLING (EDITOR_STYLE_WRAPPING | ES_AUTOHSCROLL)
+// The tests read the editor's style off the window: the values are fixed.
+static_assert(EDITOR_STYLE_WRAPPING == 0x50001044, "wrapping editor");
+static_assert(EDITOR_STYLE_SCROLLING == 0x500010C4, "scrolling editor");
 // The character the editor gets for Ctrl+A.
 #define CTRL_A 0x01
 
@@ -44,6 +50,8 @@ void applyScrollBarRule()
     ShowScrollBar(plugin.editWnd, settings.wordWrap ? SB_VERT : SB_BOTH, settings.showScroll);
 }
 
+static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The subclass is as wide as the editor, so that text reaches it whole.
 void subclassEditor()
 {
@@ -53,7 +61,8 @@ void subclassEditor()
         plugin.editDefaultProc = (WNDPROC)SetWindowLongA(plugin.editWnd, GWL_WNDPROC, (LONG)editWndProc);
 }
 
-bool recreateEditor()
+// False, with the editor left as it was, when its text could not be moved whole.
+static bool recreateEditor()
 {
     // The new editor gets the old one's text whole, or there is no new editor.
     int units = takeEditorText();
@@ -68,8 +77,22 @@ bool recreateEditor()
     putEditorText(units);
     // Runs the new editor's focus handling, which may bring a tucked note back.
     SetFocus(plugin.editWnd);
-    buildMenu(false);
+    refreshMenu();
     return true;
+}
+
+void toggleShowScroll()
+{
+    settings.showScroll = !settings.showScroll;
+    applyScrollBarRule();
+    refreshMenu();
+}
+
+void toggleWordWrap()
+{
+    settings.wordWrap = !settings.wordWrap;
+    if (!recreateEditor())
+        settings.wordWrap = !settings.wordWrap;
 }
 
 // The note sends itself WM_SIZE with parameters that are not sizes, so the
@@ -83,14 +106,7 @@ void layoutEditor(HWND hwnd)
                TRUE);
 }
 
-LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (plugin.unicodeEditor)
-        return CallWindowProcW(plugin.editDefaultProc, hwnd, message, wParam, lParam);
-    return CallWindowProcA(plugin.editDefaultProc, hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SETFOCUS:
@@ -110,7 +126,7 @@ LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCRBUTTONDOWN:
         return editRightPress(hwnd, wParam, lParam);
     case WM_NCRBUTTONUP:
-        buildMenu(true);
+        popUpMenu();
         return passOn(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN:
         endTypingStep();

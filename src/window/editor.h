@@ -7,11 +7,8 @@
 HWND createEditorWindow(HWND parent);
 void applyScrollBarRule();
 void subclassEditor();
-// False, with the editor left as it was, when its text could not be moved whole.
-bool recreateEditor();
 void layoutEditor(HWND hwnd);
-// The editor's own procedure, for messages the subclass does not keep.
-LRESULT passOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void toggleShowScroll();
+void toggleWordWrap();
 
 #endif

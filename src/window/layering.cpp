@@ -1,26 +1,23 @@
 #include "window/layering.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
-#include "window/autohide.h"
+#include "window/lookup.h"
 
 typedef BOOL(WINAPI* SetLayeredWindowAttributesFn)(HWND, COLORREF, BYTE, DWORD);
 
-enum LayeredApiState { LAYERED_NOT_LOOKED_UP, LAYERED_UNAVAILABLE, LAYERED_AVAILABLE };
-
-// Kept for the life of the library, across endPlugin and a new start.
-static LayeredApiState layeredApiState;
+static LookupState layeredApiState;
 static SetLayeredWindowAttributesFn setLayeredWindowAttributesFn;
 
-BOOL setLayeredAlpha(HWND hwnd, COLORREF colourKey, BYTE alpha, DWORD flags)
+static BOOL setLayeredAlpha(HWND hwnd, COLORREF colourKey, BYTE alpha, DWORD flags)
 {
-    if (layeredApiState == LAYERED_NOT_LOOKED_UP) {
+    if (layeredApiState == NOT_LOOKED_UP) {
         setLayeredWindowAttributesFn = (SetLayeredWindowAttributesFn)(void*)GetProcAddress(
             GetModuleHandleA("USER32"), "SetLayeredWindowAttributes");
-        layeredApiState = setLayeredWindowAttributesFn ? LAYERED_AVAILABLE : LAYERED_UNAVAILABLE;
+        layeredApiState = setLayeredWindowAttributesFn ? AVAILABLE : UNAVAILABLE;
     }
-    if (layeredApiState == LAYERED_UNAVAILABLE)
+    if (layeredApiState == UNAVAILABLE)
         return TRUE;
     return setLayeredWindowAttributesFn(hwnd, colourKey, alpha, flags);
 }
@@ -40,44 +37,7 @@ void applyTransparency()
         }
     }
     InvalidateRect(plugin.noteWnd, NULL, FALSE);
-    buildMenu(false);
-}
-
-void toggleOnTop()
-{
-    settings.alwaysontop = !settings.alwaysontop;
-    if (!settings.inSlit)
-        SetWindowPos(plugin.noteWnd, settings.alwaysontop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    buildMenu(false);
-}
-
-static void enterSlit()
-{
-    settings.inSlit = true;
-    applyTransparency();
-    SendMessageA(plugin.slitWnd, SLIT_MSG_ADD, 0, (LPARAM)plugin.noteWnd);
-}
-
-// inSlit stays set while the note is put back, so its own placement
-// handlers neither snap nor record that move.
-static void leaveSlit()
-{
-    SendMessageA(plugin.slitWnd, SLIT_MSG_REMOVE, 0, (LPARAM)plugin.noteWnd);
-    SetWindowPos(plugin.noteWnd, NULL, settings.x, settings.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    settings.inSlit = false;
-    applyTransparency();
-    armAutoHide();
-}
-
-void toggleInSlit()
-{
-    if (!plugin.slitWnd)
-        return;
-    if (settings.inSlit)
-        leaveSlit();
-    else
-        enterSlit();
+    refreshMenu();
 }
 
 void toggleTransparency()
@@ -92,6 +52,9 @@ void setAlphaValue(int alpha)
     applyTransparency();
 }
 
+// Re-applies the layered state as the other opacity commands do: after a
+// reload that took the note out of the slit, any of them brings the layered
+// style back.
 void togglePluginToggle()
 {
     settings.pluginToggle = !settings.pluginToggle;

@@ -1,14 +1,16 @@
 #include "window/monitors.h"
 
-#define MONITOR_INFO_SIZE 40
+#include "window/lookup.h"
+
+// The record's size tells the system which form of it is asked for; the
+// smaller one, without a device name, is enough here.
+static_assert(sizeof(MONITORINFO) == 40, "MONITORINFO without the device name");
 
 typedef HMONITOR(WINAPI* MonitorFromWindowFn)(HWND, DWORD);
 typedef HMONITOR(WINAPI* MonitorFromRectFn)(LPCRECT, DWORD);
 typedef BOOL(WINAPI* GetMonitorInfoFn)(HMONITOR, LPMONITORINFO);
 
-enum ApiState { API_NOT_LOOKED_UP, API_UNAVAILABLE, API_AVAILABLE };
-
-static ApiState monitorApiState;
+static LookupState monitorApiState;
 static MonitorFromWindowFn monitorFromWindowFn;
 static MonitorFromRectFn monitorFromRectFn;
 static GetMonitorInfoFn getMonitorInfoFn;
@@ -18,15 +20,14 @@ static GetMonitorInfoFn getMonitorInfoFn;
 // rectangle, and the note's rules must not judge by two kinds of screen.
 bool monitorFunctionsFound()
 {
-    if (monitorApiState == API_NOT_LOOKED_UP) {
+    if (monitorApiState == NOT_LOOKED_UP) {
         HMODULE user32 = GetModuleHandleA("USER32");
         monitorFromWindowFn = (MonitorFromWindowFn)(void*)GetProcAddress(user32, "MonitorFromWindow");
         monitorFromRectFn = (MonitorFromRectFn)(void*)GetProcAddress(user32, "MonitorFromRect");
         getMonitorInfoFn = (GetMonitorInfoFn)(void*)GetProcAddress(user32, "GetMonitorInfoA");
-        monitorApiState =
-            monitorFromWindowFn && monitorFromRectFn && getMonitorInfoFn ? API_AVAILABLE : API_UNAVAILABLE;
+        monitorApiState = monitorFromWindowFn && monitorFromRectFn && getMonitorInfoFn ? AVAILABLE : UNAVAILABLE;
     }
-    return monitorApiState == API_AVAILABLE;
+    return monitorApiState == AVAILABLE;
 }
 
 HMONITOR monitorOfNote(HWND window)
@@ -44,7 +45,7 @@ static bool monitorInfo(HMONITOR monitor, MONITORINFO* info)
     if (!monitor || !monitorFunctionsFound())
         return false;
     ZeroMemory(info, sizeof(*info));
-    info->cbSize = MONITOR_INFO_SIZE;
+    info->cbSize = sizeof(MONITORINFO);
     return getMonitorInfoFn(monitor, info) != FALSE;
 }
 

@@ -1,6 +1,6 @@
 #include "window/onscreen.h"
 
-#include "plugin/state.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/edgegeometry.h"
 #include "window/monitors.h"

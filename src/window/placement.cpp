@@ -1,17 +1,21 @@
 #include "window/placement.h"
 
-#include "commands/menu.h"
-#include "plugin/state.h"
+#include "storage/menurequest.h"
+#include "storage/records.h"
 #include "storage/settings.h"
 #include "window/edgegeometry.h"
-#include "window/editor.h"
+#include "window/editordefault.h"
 #include "window/onscreen.h"
 
 #define HIT_MOVE HTCAPTION
 #define HIT_SIZE HTBOTTOMRIGHT
 
-// Only bits 4 to 7 of the key state count, read afresh for every message.
-bool isKeyDown(int virtualKey)
+// Alt and Ctrl, read afresh for every message. Only bits 4 to 7 of the key
+// state count, the rule the note has always held for these two keys. The
+// system hands a held key's state as a negative number whose low byte is
+// 0x80 or 0x81, so the rule agrees with the sign test that the mouse button
+// and Shift are read with elsewhere.
+static bool isKeyDown(int virtualKey)
 {
     return (GetKeyState(virtualKey) & 0xF0) != 0;
 }
@@ -92,12 +96,12 @@ LRESULT editRightPress(HWND hwnd, WPARAM hitCode, LPARAM lParam)
 LRESULT onPlacementChanging(WINDOWPOS* proposed)
 {
     if (!settings.inSlit && settings.snapWindow && IsWindowVisible(plugin.noteWnd))
-        SnapWindowToEdge(proposed, SNAP_DISTANCE, SNAP_FLAGS);
+        SnapWindowToEdge(proposed, SNAP_DISTANCE, SNAP_SCREEN_EDGES);
     return 0;
 }
 
 // x and y come first: resizeNote places a free note at them.
-LRESULT onPlacementChanged(HWND hwnd, const WINDOWPOS* placed, WPARAM wParam, LPARAM lParam)
+LRESULT onPlacementChanged(HWND hwnd, const WINDOWPOS* placed)
 {
     if (settings.inSlit || plugin.autoHidden)
         return 0;
@@ -105,7 +109,7 @@ LRESULT onPlacementChanged(HWND hwnd, const WINDOWPOS* placed, WPARAM wParam, LP
     settings.y = placed->y;
     if (resizeNote(placed->cx, placed->cy)) {
         InvalidateRect(hwnd, NULL, TRUE);
-        SendMessageA(hwnd, WM_SIZE, wParam, lParam);
+        SendMessageA(hwnd, WM_SIZE, 0, 0);
     }
     return 0;
 }
@@ -132,37 +136,39 @@ LRESULT onDisplayChange()
     return 0;
 }
 
-static void afterResizeCommand(bool resized, WPARAM wParam, LPARAM lParam)
+// The note sends itself WM_SIZE to lay the editor out again; its handler
+// takes the sizes from the client rectangle, not from the message.
+static void afterResizeCommand(bool resized)
 {
     if (resized)
         InvalidateRect(plugin.noteWnd, NULL, TRUE);
-    SendMessageA(plugin.noteWnd, WM_SIZE, wParam, lParam);
+    SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
 }
 
-void setNoteWidth(int width, WPARAM wParam, LPARAM lParam)
+void setNoteWidth(int width)
 {
-    afterResizeCommand(resizeNote(width, settings.height), wParam, lParam);
+    afterResizeCommand(resizeNote(width, settings.height));
 }
 
-void setNoteHeight(int height, WPARAM wParam, LPARAM lParam)
+void setNoteHeight(int height)
 {
-    afterResizeCommand(resizeNote(settings.width, height), wParam, lParam);
+    afterResizeCommand(resizeNote(settings.width, height));
 }
 
-void setEdgeSize(int edgeSize, WPARAM wParam, LPARAM lParam)
+void setEdgeSize(int edgeSize)
 {
     settings.edgeSize = edgeSize;
-    SendMessageA(plugin.noteWnd, WM_SIZE, wParam, lParam);
+    SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
 }
 
 void toggleSnapToEdge()
 {
     settings.snapWindow = !settings.snapWindow;
-    buildMenu(false);
+    refreshMenu();
 }
 
 void toggleLockPosition()
 {
     settings.lockPos = !settings.lockPos;
-    buildMenu(false);
+    refreshMenu();
 }

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "plugin/state.h"
 #include "storage/editortext.h"
+#include "storage/records.h"
 #include "storage/textform.h"
-#include "window/editor.h"
-#include "window/undo.h"
+#include "window/editordefault.h"
+#include "window/undorecord.h"
 
 // Enter adds CR LF; an ANSI double-byte character is added with its second byte.
 #define MOST_UNITS_PER_KEY 2

@@ -1,7 +1,7 @@
 #include "window/typing.h"
 
-#include "plugin/state.h"
-#include "window/editor.h"
+#include "storage/records.h"
+#include "window/editordefault.h"
 
 #define FIRST_NON_ASCII 0x80
 #define FIRST_SUPPLEMENTARY 0x10000

@@ -2,12 +2,13 @@
 
 #include <string.h>
 
-#include "plugin/state.h"
 #include "storage/editortext.h"
+#include "storage/records.h"
 #include "storage/textform.h"
 #include "storage/undolog.h"
-#include "window/editor.h"
+#include "window/editordefault.h"
 #include "window/textlimit.h"
+#include "window/undorecord.h"
 
 // The control characters the editor gets for Ctrl+Z (with or without
 // Shift) and Ctrl+Y, and for Backspace and Ctrl+Backspace.
@@ -15,98 +16,6 @@
 #define CTRL_Z 0x1A
 #define BACKSPACE 0x08
 #define DELETE_CHARACTER 0x7F
-#define NO_CARET (-1)
-
-// The editor's text into text, which has room for TEXT_BUFFER_SIZE units:
-// the number of units, or -1 when it is longer than the note holds.
-static int readEditorText(WCHAR* text)
-{
-    if (plugin.unicodeEditor) {
-        int length = GetWindowTextLengthW(plugin.editWnd);
-        if (length > TEXT_LIMIT)
-            return -1;
-        int units = GetWindowTextW(plugin.editWnd, text, length + 1);
-        text[units] = 0;
-        return units;
-    }
-    int length = GetWindowTextA(plugin.editWnd, plugin.undoBytes, sizeof(plugin.undoBytes));
-    bool exact = true;
-    int units = decodeBytes(false, plugin.undoBytes, length, text, TEXT_BUFFER_SIZE, &exact);
-    text[units] = 0;
-    return units;
-}
-
-static const WCHAR* loggedText()
-{
-    return plugin.undoTexts[plugin.undoTextIndex];
-}
-
-static WCHAR* spareText()
-{
-    return plugin.undoTexts[1 - plugin.undoTextIndex];
-}
-
-// The editor's text becomes the log's copy, without a step.
-static void takeEditorTextAsLogged()
-{
-    int units = readEditorText(spareText());
-    plugin.undoTextIndex = 1 - plugin.undoTextIndex;
-    plugin.undoTextUnits = units < 0 ? 0 : units;
-}
-
-void startUndoLog()
-{
-    clearUndoLog(&plugin.undoLog);
-    takeEditorTextAsLogged();
-}
-
-void beginUndoLogForLoad()
-{
-    clearUndoLog(&plugin.undoLog);
-}
-
-// Where the caret sits after the change tells where a letter typed into a
-// run of the same letter went. An ANSI editor may count in bytes.
-static int caretAfterChange()
-{
-    if (!plugin.unicodeEditor)
-        return NO_CARET;
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(plugin.editWnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    return (int)end;
-}
-
-void noteEditorChange()
-{
-    if (plugin.undoHeld || !plugin.editWnd)
-        return;
-    WCHAR* after = spareText();
-    int units = readEditorText(after);
-    if (units < 0)
-        return;
-    const WCHAR* before = loggedText();
-    TextChange change = findChange(before, plugin.undoTextUnits, after, units, caretAfterChange());
-    plugin.undoTextIndex = 1 - plugin.undoTextIndex;
-    plugin.undoTextUnits = units;
-    if (change.removed > 0 || change.inserted > 0)
-        recordChange(&plugin.undoLog, change, plugin.undoInput, before + change.position, after + change.position);
-}
-
-void endTypingStep()
-{
-    closeUndoStep(&plugin.undoLog);
-}
-
-void holdUndoLog()
-{
-    plugin.undoHeld++;
-}
-
-void releaseUndoLog()
-{
-    plugin.undoHeld--;
-}
 
 // The text a step would leave, built in wideText: false where it would
 // pass the byte limit of the stored file.

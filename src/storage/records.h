@@ -1,13 +1,46 @@
-// The plugin's runtime record: one per loaded library, zero at load.
-#ifndef JOTLET_PLUGIN_STATE_H
-#define JOTLET_PLUGIN_STATE_H
+// The plugin's two records: its settings and its runtime state, one of each
+// per loaded library, zero at load. Every layer reads and writes them, so
+// they are declared in the lowest layer of the plugin's own code: what they
+// hold (window handles, shell records, file stamps, the undo log) are plain
+// values of the system, the shell or this layer, and need nothing above it.
+#ifndef JOTLET_STORAGE_RECORDS_H
+#define JOTLET_STORAGE_RECORDS_H
 
 #include "host/blackbox.h"
 #include "storage/filestamp.h"
-#include "storage/settings.h"
 #include "storage/undolog.h"
 
-#define RC_PATH_SIZE 260
+#define FONT_NAME_SIZE 256
+// The smallest note, in either direction, that can still be seen and grabbed.
+#define MIN_NOTE_SIZE 10
+
+struct JotletSettings {
+    int x;
+    int y;
+    int width;
+    int height;
+    int edgeSize;
+    int fontHeight;
+    int alpha;
+    int styleType;
+    int saveInterval; // seconds
+    bool alwaysontop;
+    bool transparency;
+    bool snapWindow;
+    bool pluginToggle;
+    bool inSlit;
+    bool showBorder;
+    bool showScroll;
+    bool lockPos;
+    bool wordWrap;
+    bool autoHide;
+    bool autoSave;
+    COLORREF fontColor;
+    COLORREF backColor;
+    char font[FONT_NAME_SIZE];
+};
+
+#define RC_PATH_SIZE MAX_PATH
 #define TEXT_PATH_SIZE 1024
 // The most bytes jotlet.txt holds: the stored form of the text (its UTF-8
 // mark where it has one, and its zero) never passes TEXT_BUFFER_SIZE.
@@ -26,12 +59,13 @@ struct PluginState {
     HFONT noteFont;
     HBRUSH backBrush;
     StyleItem styleItem;
+    // The last menu tree built; the shell finds its submenus by their names.
     Menu* rootMenu;
-    Menu* configMenu;
-    Menu* formatMenu;
-    Menu* fontMenu;
-    Menu* styleMenu;
-    Menu* settingsMenu;
+    // Builds the configuration menu: shown where the user asked for it
+    // (popup), or refreshed in place after a setting changed. The layers
+    // below the menu's own raise these requests through refreshMenu and
+    // popUpMenu; the plugin sets this before anything can raise one.
+    bool (*buildMenu)(bool popup);
     bool layeredCapable;
     // The editor is a Unicode window; false where the system has none
     // (Windows 9x) and the editor is an ANSI one.
@@ -84,6 +118,7 @@ struct PluginState {
     bool rcEditedByHand;
 };
 
+extern JotletSettings settings;
 extern PluginState plugin;
 
 #endif

@@ -1,15 +1,24 @@
-#include "window/notewnd.h"
+#include "plugin/notewnd.h"
 
 #include "commands/broadcast.h"
 #include "commands/menu.h"
-#include "plugin/state.h"
 #include "storage/notetext.h"
+#include "storage/records.h"
 #include "storage/settings.h"
+#include "storage/timers.h"
 #include "window/appearance.h"
 #include "window/autohide.h"
 #include "window/editor.h"
 #include "window/placement.h"
-#include "window/undo.h"
+#include "window/undorecord.h"
+
+// The shell's style changed: the menu it showed belongs to the old style.
+static void onReconfigure()
+{
+    dropMenu();
+    applyStyle();
+    InvalidateRect(plugin.noteWnd, NULL, TRUE);
+}
 
 // Runs inside CreateWindowExA, before noteWnd is set: everything uses hwnd.
 static LRESULT onCreate(HWND hwnd)
@@ -59,7 +68,7 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_WINDOWPOSCHANGING:
         return onPlacementChanging((WINDOWPOS*)lParam);
     case WM_WINDOWPOSCHANGED:
-        return onPlacementChanged(hwnd, (const WINDOWPOS*)lParam, wParam, lParam);
+        return onPlacementChanged(hwnd, (const WINDOWPOS*)lParam);
     case WM_DISPLAYCHANGE:
         return onDisplayChange();
     case WM_NCHITTEST:
@@ -93,7 +102,8 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         onRedraw();
         return 0;
     case HOST_MSG_BROADCAST:
-        return handleBroadcast(wParam, lParam);
+        handleBroadcast((const char*)lParam);
+        return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

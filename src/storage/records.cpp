@@ -1,0 +1,4 @@
+#include "storage/records.h"
+
+JotletSettings settings;
+PluginState plugin;

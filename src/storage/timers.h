@@ -1,0 +1,11 @@
+// The note window's two timers: their identifiers and the fixed period.
+#ifndef JOTLET_STORAGE_TIMERS_H
+#define JOTLET_STORAGE_TIMERS_H
+
+// Polls the pointer while a note may tuck itself away at a monitor edge.
+#define TIMER_AUTOHIDE 1
+#define AUTOHIDE_POLL_MS 300
+// Saves the text; its period comes from the settings (autoSavePeriod).
+#define TIMER_AUTOSAVE 2
+
+#endif
