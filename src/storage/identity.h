@@ -1,5 +1,6 @@
-#ifndef JOTLET_PLUGIN_INFO_H
-#define JOTLET_PLUGIN_INFO_H
+// The plugin's name and version, as the shell and the version resource show them.
+#ifndef JOTLET_STORAGE_IDENTITY_H
+#define JOTLET_STORAGE_IDENTITY_H
 
 #define PLUGIN_NAME "Jotlet"
 #define PLUGIN_VERSION "0.0.5"
