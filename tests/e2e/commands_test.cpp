@@ -2,6 +2,7 @@
 // their effects seen from outside: the window, the editor, the settings file
 // written by "@JotletSaveSettings", the text file and the shell's log.
 #include "harness.h"
+#include "pinned.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -493,7 +494,7 @@ TEST_F(Commands, SaveSettingsWritesTheSettingsThenTheText)
     ASSERT_GE(fontWrite, 0) << shellLogText();
     ASSERT_GE(textTaken, 0) << shellLogText();
     EXPECT_LT(fontWrite, textTaken) << "settings first, then the text:\n" << shellLogText();
-    EXPECT_EQ(shellLogCountOf("Write"), 23) << "every setting, once";
+    EXPECT_EQ(shellLogCountOf("Write"), SETTINGS_KEY_COUNT) << "every setting, once";
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0);
     EXPECT_EQ(readFileBytes(textPath()), std::string("first line\r\nsecond line") + '\0');
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.font:"), "Arial");

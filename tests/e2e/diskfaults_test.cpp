@@ -7,6 +7,7 @@
 // through tests/diskfaults/run-disk-faults.sh, which mounts one and names it
 // in JOTLET_DISK_FULL_FOLDER or JOTLET_READ_ONLY_FOLDER. Without it they skip.
 #include "harness.h"
+#include "pinned.h"
 #include "note_support.h"
 
 #include <stdlib.h>
@@ -16,8 +17,6 @@
 
 namespace {
 
-const WPARAM TIMER_AUTOSAVE_ID = 2;
-const int SETTINGS_KEY_COUNT = 23;
 // The note's defaults, for a note that had no settings file to read.
 const RECT DEFAULT_PLACE = {10, 10, 10 + 120, 10 + 80};
 
@@ -121,7 +120,7 @@ protected:
     {
         switch (trigger) {
         case AUTOSAVE_TICK:
-            EXPECT_EQ(sendNote(WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+            EXPECT_EQ(sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0);
             pumpMessages();
             return;
         case SAVE_SETTINGS_COMMAND:

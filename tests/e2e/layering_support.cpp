@@ -9,17 +9,6 @@
 
 namespace layering {
 
-HWND ownNote()
-{
-    return findOwnNote();
-}
-
-HWND ownEditor()
-{
-    HWND note = ownNote();
-    return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
-}
-
 Layering layeringOf(HWND window)
 {
     Layering result;
@@ -33,33 +22,13 @@ bool isTopmost(HWND window)
     return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-static std::vector<std::string> splitOn(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-// A whole tree of six menus fits in a fraction of this.
-static const int SNAPSHOT_SIZE = 64 * 1024;
-
 // Snapshot item lines: item, menu id, index, kind, title, command, checked,
 // value, minimum, maximum, text, submenu id.
 MenuEntry lastMenuEntry(const char* title)
 {
     MenuEntry entry;
-    std::vector<char> out(SNAPSHOT_SIZE);
-    int length = shellMenuSnapshot(out.data(), (int)out.size());
-    if (length <= 0)
-        return entry;
-    for (const std::string& line : splitOn(std::string(out.data(), length), '\n')) {
-        std::vector<std::string> fields = splitOn(line, '\t');
+    for (const std::string& line : split(lastMenuSnapshot(), '\n')) {
+        std::vector<std::string> fields = split(line, '\t');
         if (fields.size() < 8 || fields[0] != "item" || fields[4] != title)
             continue;
         entry.found = true;
@@ -68,22 +37,6 @@ MenuEntry lastMenuEntry(const char* title)
         return entry;
     }
     return entry;
-}
-
-int logCount(const char* prefix)
-{
-    int count = 0;
-    for (int at = shellLogFind(prefix, 0); at >= 0; at = shellLogFind(prefix, at + 1))
-        count++;
-    return count;
-}
-
-std::string logText()
-{
-    std::string text;
-    for (int i = 0; i < shellLogCount(); i++)
-        text += std::string(shellLogLine(i)) + "\n";
-    return text;
 }
 
 RECT placeInParent(HWND window)
@@ -184,7 +137,7 @@ void MessageRecorder::record(const CWPSTRUCT& sent)
     else if (role == "slit" && sent.message != SLIT_MSG_UPDATE)
         note = (HWND)sent.lParam;
     else
-        note = ownNote();
+        note = findOwnNote();
     if (note && IsWindow(note)) {
         event.noteExStyle = GetWindowLongA(note, GWL_EXSTYLE);
         event.noteParent = GetParent(note);

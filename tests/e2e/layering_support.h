@@ -14,12 +14,6 @@
 
 namespace layering {
 
-// This thread's note: a top-level window of class "Jotlet", or one held by
-// the slit. Test programs may run side by side on one desktop, so FindWindowA
-// is no use.
-HWND ownNote();
-HWND ownEditor();
-
 struct Layering {
     bool layered = false;    // WS_EX_LAYERED in the extended style
     bool attributes = false; // GetLayeredWindowAttributes answered
@@ -37,10 +31,6 @@ struct MenuEntry {
     std::string value;
 };
 MenuEntry lastMenuEntry(const char* title);
-
-// Lines of the shell's log that begin with prefix.
-int logCount(const char* prefix);
-std::string logText();
 
 // The window rectangle of child in the client coordinates of its parent (in
 // screen coordinates for a top-level window).
@@ -125,12 +115,6 @@ class LayerTest : public NoteTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    HWND note() const { return ownNote(); }
-    HWND editor() const { return ownEditor(); }
-    LRESULT sendNote(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return SendMessageA(ownNote(), message, wParam, lParam);
-    }
     // Writes the settings file beside the plugin.
     void writeRc(const std::vector<std::string>& lines) { writeSettings(rcPath(), lines); }
     // Loads the library without starting it, so its imports can be patched.

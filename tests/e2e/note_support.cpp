@@ -5,40 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-HWND noteEditor()
-{
-    HWND note = findOwnNote();
-    return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
-}
-
-int noteEditorCount()
-{
-    HWND note = findOwnNote();
-    int count = 0;
-    for (HWND edit = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL; edit;
-         edit = FindWindowExA(note, edit, "Edit", NULL))
-        count++;
-    return count;
-}
-
-std::string textOf(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::string text(length + 1, '\0');
-    int got = GetWindowTextA(window, &text[0], length + 1);
-    text.resize(got > 0 ? got : 0);
-    return text;
-}
-
-std::wstring wideTextOf(HWND window)
-{
-    int length = GetWindowTextLengthW(window);
-    std::wstring text(length + 1, L'\0');
-    int got = GetWindowTextW(window, &text[0], length + 1);
-    text.resize(got > 0 ? got : 0);
-    return text;
-}
-
 // Copies from a device context into a top-down 32-bit bitmap of our own.
 static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
 {

@@ -8,15 +8,6 @@
 #include <string>
 #include <vector>
 
-// The editor of this program's own note (findOwnNote), and how many "Edit"
-// children that note has (there must be exactly one).
-HWND noteEditor();
-int noteEditorCount();
-// The window's text as the ANSI functions deliver it, byte for byte.
-std::string textOf(HWND window);
-// The window's text as the wide functions deliver it: every character whole.
-std::wstring wideTextOf(HWND window);
-
 // A window's pixels as 0x00BBGGRR values, row by row from the top.
 struct Picture {
     int width = 0;

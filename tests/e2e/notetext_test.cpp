@@ -2,13 +2,10 @@
 // autosave timer, and that no failed load or save replaces the stored text
 // with less than it held.
 #include "harness.h"
+#include "pinned.h"
 #include "note_support.h"
 
 namespace {
-
-const WPARAM TIMER_AUTOSAVE_ID = 2;
-// The transfer buffer of the plugin: a text and its zero.
-const size_t TEXT_BUFFER_BYTES = 32768;
 
 std::string withZero(const std::string& text)
 {
@@ -45,7 +42,7 @@ void setEditorText(const std::string& text)
 
 void saveByTimer()
 {
-    EXPECT_EQ(SendMessageA(findOwnNote(), WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(findOwnNote(), WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0);
 }
 
 // Types as a keyboard would, one WM_CHAR per character.

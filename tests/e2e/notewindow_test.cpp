@@ -2,13 +2,12 @@
 // testing, timers, the right button, word wrap re-creating the editor, and
 // the shell's reconfigure message.
 #include "harness.h"
+#include "pinned.h"
 #include "menu.h"
 #include "note_support.h"
 
 namespace {
 
-const WPARAM TIMER_AUTOHIDE_ID = 1;
-const WPARAM TIMER_AUTOSAVE_ID = 2;
 const LONG EDITOR_WRAPPING = WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE;
 const LONG EDITOR_SCROLLING = EDITOR_WRAPPING | ES_AUTOHSCROLL;
 
@@ -82,7 +81,7 @@ TEST_F(NoteWindow, TimerWithAnUnknownIdentifierDoesNothing)
     // pending; the real tick is stopped so only the sent ones count.
     SetFocus(noteEditor());
     SetFocus(note);
-    ASSERT_TRUE(KillTimer(note, TIMER_AUTOHIDE_ID));
+    ASSERT_TRUE(KillTimer(note, NOTE_TIMER_AUTOHIDE));
     ASSERT_EQ(windowRect(note).left, 0);
     ASSERT_TRUE(SetWindowTextA(noteEditor(), "changed in the editor"));
     FILETIME before = {};
@@ -98,9 +97,9 @@ TEST_F(NoteWindow, TimerWithAnUnknownIdentifierDoesNothing)
         EXPECT_EQ(CompareFileTime(&before, &after), 0);
     }
 
-    EXPECT_EQ(SendMessageA(note, WM_TIMER, TIMER_AUTOHIDE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(note, WM_TIMER, NOTE_TIMER_AUTOHIDE, 0), 0);
     EXPECT_LT(windowRect(note).left, 0) << "the known tick tucks the note away";
-    EXPECT_EQ(SendMessageA(note, WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(note, WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0);
     EXPECT_EQ(readFileBytes(textPath()), std::string("changed in the editor") + '\0');
 }
 

@@ -76,12 +76,12 @@ TEST_F(Docking, EnteringDropsTheLayeredStyleBeforeTheSlitTakesTheNote)
     EXPECT_EQ(add.noteExStyle & WS_EX_LAYERED, 0) << "layered when the slit got the note";
     EXPECT_EQ(add.noteParent, (HWND)NULL) << "the slit takes the note in itself";
     EXPECT_EQ(recorder.count("slit SLIT_MSG_REMOVE"), 0);
-    EXPECT_EQ(logCount(slitLine("SLIT_MSG_ADD", window).c_str()), 1) << logText();
+    EXPECT_EQ(shellLogCountOf(slitLine("SLIT_MSG_ADD", window).c_str()), 1) << shellLogText();
 
     EXPECT_TRUE(heldBySlit(window, slit));
     EXPECT_FALSE(layeringOf(window).layered);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+    EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
     EXPECT_TRUE(lastMenuEntry("In Slit").checked);
 
     EXPECT_NE(stop(), 0);
@@ -152,7 +152,7 @@ TEST_P(Undocking, PutsTheNoteBackWhereItWasAndLayeredAgain)
     } else {
         EXPECT_FALSE(layeringOf(window).layered);
     }
-    EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+    EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
     EXPECT_FALSE(lastMenuEntry("In Slit").checked);
 
     EXPECT_NE(stop(), 0);
@@ -267,8 +267,8 @@ TEST_P(InSlitWithoutSlit, ChangesNothing)
     for (int i = 0; i < 2; i++) {
         shellLogClear();
         broadcast("@JotletInSlit");
-        EXPECT_EQ(logCount("MakeNamedMenu"), 0) << logText();
-        EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0) << shellLogText();
+        EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
         EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), exStyle);
         EXPECT_TRUE(isTopLevel(window));
         RECT after = screenRect(window);
@@ -276,7 +276,7 @@ TEST_P(InSlitWithoutSlit, ChangesNothing)
     }
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.inSlit:"), flag(c.inSlit));
 }
 
@@ -323,7 +323,7 @@ TEST_P(DockingAtStart, FollowsTheStoredSetting)
         EXPECT_FALSE(layeringOf(window).layered);
         EXPECT_TRUE(lastMenuEntry("In Slit").checked);
     } else {
-        EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+        EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
         EXPECT_EQ(recorder.count("slit SLIT_MSG_ADD"), 0);
         EXPECT_TRUE(isTopLevel(window));
         EXPECT_EQ(shellSlitCount(), 0);
@@ -364,7 +364,7 @@ TEST_F(Docking, ShutdownTellsTheSlitAfterTheShellAndBeforeTheWindowsGo)
     EXPECT_LT(removed, editGone) << recorder.text();
     EXPECT_LT(removed, noteGone) << recorder.text();
     EXPECT_EQ(recorder.count("slit SLIT_MSG_REMOVE"), 1);
-    EXPECT_EQ(logCount("SLIT_MSG"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_EQ(shellSlitCount(), 0);
 }
 
@@ -376,7 +376,7 @@ TEST_F(Docking, ShutdownOfAFloatingNoteSendsTheSlitNothing)
     ASSERT_TRUE(isTopLevel(note()));
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
 }
 
 // ---- always on top and the slit ----
@@ -432,7 +432,7 @@ TEST_F(Docking, OnTopWhileDockedChangesOnlyTheSetting)
         EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), exStyle);
         RECT after = placeInParent(window);
         EXPECT_TRUE(EqualRect(&before, &after));
-        EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
         EXPECT_EQ(lastMenuEntry("Always on Top").checked, checked);
     }
 
@@ -476,12 +476,12 @@ TEST_P(DockedWithoutSlit, IsNotLayeredAndTellsNoSlit)
 {
     startWith({"jotlet.transparency: true", "jotlet.alpha: 100"});
     EXPECT_EQ(layeringOf(note()).layered, systemHasLayeredWindows() && !docked());
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     broadcast("@JotletInSlit");
     broadcast("@JotletWidthSize 180");
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.inSlit:"), flag(docked())) << "InSlit changed it";
 }
 
@@ -545,7 +545,7 @@ TEST_P(DockedWithoutSlit, NeverSnaps)
     if (docked()) {
         EXPECT_EQ(place.left, 3);
         EXPECT_EQ(place.top, 4);
-        EXPECT_EQ(logCount("SnapWindowToEdge"), 0);
+        EXPECT_EQ(shellLogCountOf("SnapWindowToEdge"), 0);
     } else {
         EXPECT_EQ(place.left, 0);
         EXPECT_EQ(place.top, 0);
@@ -615,8 +615,8 @@ TEST_F(ReloadDocked, StillDockedReappliesAndUpdatesTheSlit)
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount("SLIT_MSG_UPDATE 0 0x0"), 1) << logText();
-    EXPECT_EQ(logCount("SLIT_MSG"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG_UPDATE 0 0x0"), 1) << shellLogText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_FALSE(layeringOf(window).layered) << "applyTransparency did not run";
     EXPECT_TRUE(heldBySlit(window, slit));
 }
@@ -639,8 +639,8 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount(slitLine("SLIT_MSG_REMOVE", window).c_str()), 1) << logText();
-    EXPECT_EQ(logCount("SLIT_MSG"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf(slitLine("SLIT_MSG_REMOVE", window).c_str()), 1) << shellLogText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_TRUE(isTopLevel(window));
     RECT after = screenRect(window);
     EXPECT_TRUE(EqualRect(&docked, &after)) << "moved to " << after.left << "," << after.top;
@@ -666,8 +666,8 @@ TEST_F(ReloadDocked, DockedByTheFileIsNotHandedToTheSlit)
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount("SLIT_MSG_ADD"), 0) << logText();
-    EXPECT_EQ(logCount("SLIT_MSG_UPDATE 0 0x0"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG_ADD"), 0) << shellLogText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG_UPDATE 0 0x0"), 1) << shellLogText();
     EXPECT_TRUE(isTopLevel(window));
     EXPECT_EQ(shellSlitCount(), 0);
     EXPECT_FALSE(layeringOf(window).layered);
@@ -686,7 +686,7 @@ TEST_F(ReloadDocked, WithoutSlitTheLayeredStyleWaitsForACommand)
     writeRc({"jotlet.inSlit: false"});
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_FALSE(layeringOf(window).layered);
     broadcast("@JotletTransparent");
     EXPECT_EQ(layeringOf(window).layered, systemHasLayeredWindows());

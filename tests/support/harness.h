@@ -15,6 +15,14 @@
 std::string testExeFolder();
 // This program's own note window (top-level, or docked in the slit), or null.
 HWND findOwnNote();
+// The editor of that note, and how many "Edit" children the note has (there
+// must be exactly one).
+HWND noteEditor();
+int noteEditorCount();
+// The window's text as the ANSI functions deliver it, byte for byte.
+std::string textOf(HWND window);
+// The window's text as the wide functions deliver it: every character whole.
+std::wstring wideTextOf(HWND window);
 std::string builtPluginPath();
 
 std::string readFileBytes(const std::string& path, bool* exists = nullptr);
@@ -30,6 +38,8 @@ void removeTree(const std::string& folder);
 // regardless of case.
 std::string settingsValue(const std::string& path, const std::string& key);
 int settingsLineCount(const std::string& path);
+// The parts of text between separators: one more than there are separators.
+std::vector<std::string> split(const std::string& text, char separator);
 
 // Delivers pending messages (posted and sent) until the queue is empty.
 void pumpMessages();
