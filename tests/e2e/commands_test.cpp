@@ -3,6 +3,7 @@
 // written by "@JotletSaveSettings", the text file and the shell's log.
 #include "harness.h"
 #include "pinned.h"
+#include "sequence.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -489,12 +490,11 @@ TEST_F(Commands, SaveSettingsWritesTheSettingsThenTheText)
     shellLogClear();
     EXPECT_EQ(sendBroadcast(note(), "@JotletSaveSettings"), 0);
     SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)editorProcBefore);
-    int fontWrite = shellLogFind("WriteString jotlet.font: Arial", 0);
-    int textTaken = shellLogFind("editor WM_GETTEXTLENGTH", 0);
-    ASSERT_GE(fontWrite, 0) << shellLogText();
-    ASSERT_GE(textTaken, 0) << shellLogText();
-    EXPECT_LT(fontWrite, textTaken) << "settings first, then the text:\n" << shellLogText();
-    EXPECT_EQ(shellLogCountOf("Write"), SETTINGS_KEY_COUNT) << "every setting, once";
+    // Every setting, once, and then the text.
+    std::vector<std::string> table(SETTINGS_KEY_COUNT, "Write");
+    table.push_back("editor WM_GETTEXTLENGTH");
+    expectSequence(shellLogSteps({"Write", "editor WM_GETTEXTLENGTH"}), table, "SaveSettings");
+    EXPECT_GE(shellLogFind("WriteString jotlet.font: Arial", 0), 0) << shellLogText();
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0);
     EXPECT_EQ(readFileBytes(textPath()), std::string("first line\r\nsecond line") + '\0');
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.font:"), "Arial");

@@ -5,6 +5,7 @@
 // the file can store, and the session's end saves everything.
 #include "harness.h"
 #include "pinned.h"
+#include "sequence.h"
 #include "note_support.h"
 
 #include <algorithm>
@@ -491,14 +492,14 @@ TEST_F(KeptText, RunsThatNobodyTouchedWriteEveryKeyInOrderAsBefore)
     const std::vector<std::string> expected(std::begin(WRITES_IN_ORDER), std::end(WRITES_IN_ORDER));
     shellLogClear();
     start();
-    EXPECT_EQ(settingsWrites(), expected) << "the first run";
+    expectSequence(settingsWrites(), expected, "the first run");
     typeAtEnd("memo");
     shellLogClear();
     broadcast("@JotletSaveSettings");
-    EXPECT_EQ(settingsWrites(), expected) << "SaveSettings";
+    expectSequence(settingsWrites(), expected, "SaveSettings");
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(settingsWrites(), expected) << "the quit";
+    expectSequence(settingsWrites(), expected, "the quit");
     EXPECT_EQ(readFileBytes(textPath()), withZero("memo"));
     EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-*").empty());
 
@@ -509,7 +510,7 @@ TEST_F(KeptText, RunsThatNobodyTouchedWriteEveryKeyInOrderAsBefore)
     broadcast("@JotletReloadSettings");
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(settingsWrites(), expected) << "after a reload";
+    expectSequence(settingsWrites(), expected, "after a reload");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "300");
 }
 

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "menu.h"
 #include "slit.h"
 
@@ -163,6 +165,15 @@ int MessageRecorder::count(const std::string& what) const
         if (event.what == what)
             count++;
     return count;
+}
+
+std::vector<std::string> MessageRecorder::sequence(const std::vector<std::string>& table) const
+{
+    std::vector<std::string> seen;
+    for (const Event& event : events_)
+        if (std::find(table.begin(), table.end(), event.what) != table.end())
+            seen.push_back(event.what);
+    return seen;
 }
 
 std::string MessageRecorder::text() const

@@ -58,6 +58,9 @@ public:
     // Index of the first event at or after start whose text is what, or -1.
     int find(const std::string& what, int start = 0) const;
     int count(const std::string& what) const;
+    // The events whose text is one of table's, in order: the observed side
+    // for expectSequence.
+    std::vector<std::string> sequence(const std::vector<std::string>& table) const;
     // The events as text, one per line, for failure messages.
     std::string text() const;
 

@@ -3,6 +3,7 @@
 // the shell's reconfigure message.
 #include "harness.h"
 #include "pinned.h"
+#include "sequence.h"
 #include "menu.h"
 #include "note_support.h"
 
@@ -222,11 +223,6 @@ TEST_F(NoteWindow, WordWrapRecreatesTheEditorKeepingTextFontBrushAndFocus)
     }
 }
 
-int logIndexOf(const char* prefix)
-{
-    return shellLogFind(prefix, 0);
-}
-
 TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
 {
     start();
@@ -236,16 +232,22 @@ TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
     shellSendToRegistered(HOST_MSG_RECONFIGURE, 0, 0);
     pumpMessages();
 
-    int released = logIndexOf("DelMenu");
-    int made = logIndexOf("MakeNamedMenu");
-    ASSERT_GE(released, 0) << shellLogLine(0);
-    ASSERT_GE(made, 0);
-    EXPECT_LT(released, made) << "the old menu goes before the new one is made";
-    EXPECT_LT(released, shellLogFind("GetSettingPtr", 0)) << "and before the style is applied again";
-    EXPECT_STREQ(shellLogLine(released), "DelMenu JTL_Main");
-    EXPECT_EQ(shellLogFind("DelMenu", released + 1), -1) << "released once";
-    EXPECT_LT(made, shellLogFind("MakeNamedMenu JTL_Main", 0));
-    EXPECT_NE(shellLogFind("ShowMenu JTL_Main", made), -1);
+    // The old menu goes, once, before the style is applied again and before
+    // the new one is made; the submenus are made before the menu that holds
+    // them, and the new tree is handed to the shell whole.
+    expectSequence(
+        {
+            "DelMenu JTL_Main",
+            "GetSettingPtr",
+            "MakeNamedMenu JTL_Config",
+            "MakeNamedMenu JTL_Format",
+            "MakeNamedMenu JTL_Font",
+            "MakeNamedMenu JTL_StyleType",
+            "MakeNamedMenu JTL_Settings",
+            "MakeNamedMenu JTL_Main",
+            "ShowMenu JTL_Main",
+        },
+        "reconfigure");
     EXPECT_EQ(shellLiveMenuCount(), liveMenus) << "one whole tree, the new one";
 }
 

@@ -2,6 +2,7 @@
 // docking at start and at shutdown, a note that believes itself docked with
 // no slit around, ReloadSettings, and resizing while docked.
 #include "layering_support.h"
+#include "sequence.h"
 
 #include <stdio.h>
 
@@ -313,11 +314,12 @@ TEST_P(DockingAtStart, FollowsTheStoredSetting)
 
     if (c.docks) {
         // Sent once the note is up: after start-up showed it.
-        ASSERT_EQ(recorder.count("slit SLIT_MSG_ADD"), 1) << recorder.text();
+        // Shown by start-up, then handed over; the slit shows what it takes.
+        const std::vector<std::string> table = {"note WM_SHOWWINDOW", "slit SLIT_MSG_ADD", "note WM_SHOWWINDOW",
+                                                "note WM_SHOWWINDOW"};
+        expectSequence(recorder.sequence(table), table, "start");
         int add = recorder.find("slit SLIT_MSG_ADD");
-        int shown = recorder.find("note WM_SHOWWINDOW");
-        ASSERT_GE(shown, 0) << recorder.text();
-        EXPECT_LT(shown, add) << recorder.text();
+        ASSERT_GE(add, 0) << recorder.text();
         EXPECT_EQ(recorder.events()[add].noteExStyle & WS_EX_LAYERED, 0);
         EXPECT_TRUE(heldBySlit(window, slit));
         EXPECT_FALSE(layeringOf(window).layered);
@@ -352,18 +354,14 @@ TEST_F(Docking, ShutdownTellsTheSlitAfterTheShellAndBeforeTheWindowsGo)
     ASSERT_TRUE(recorder.installed());
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    int unregistered = recorder.find("shell HOST_MSG_UNREGISTER");
-    int removed = recorder.find("slit SLIT_MSG_REMOVE");
-    int editGone = recorder.find("edit WM_DESTROY");
-    int noteGone = recorder.find("note WM_DESTROY");
-    ASSERT_GE(unregistered, 0) << recorder.text();
-    ASSERT_GE(removed, 0) << recorder.text();
-    ASSERT_GE(editGone, 0) << recorder.text();
-    ASSERT_GE(noteGone, 0) << recorder.text();
-    EXPECT_LT(unregistered, removed) << recorder.text();
-    EXPECT_LT(removed, editGone) << recorder.text();
-    EXPECT_LT(removed, noteGone) << recorder.text();
-    EXPECT_EQ(recorder.count("slit SLIT_MSG_REMOVE"), 1);
+    // The editor goes first, then its note.
+    const std::vector<std::string> table = {
+        "shell HOST_MSG_UNREGISTER",
+        "slit SLIT_MSG_REMOVE",
+        "edit WM_DESTROY",
+        "note WM_DESTROY",
+    };
+    expectSequence(recorder.sequence(table), table, "shutdown");
     EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_EQ(shellSlitCount(), 0);
 }
@@ -731,9 +729,12 @@ TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
     shellLogClear();
     broadcast("@JotletWidthSize 200");
 
+    // Resized where it is, the slit told, and the slit lays it out again.
+    const std::vector<std::string> table = {"note WM_WINDOWPOSCHANGING", "slit SLIT_MSG_UPDATE",
+                                            "note WM_WINDOWPOSCHANGING"};
+    expectSequence(recorder.sequence(table), table, "resized");
     int update = recorder.find("slit SLIT_MSG_UPDATE");
     ASSERT_GE(update, 0) << recorder.text();
-    EXPECT_EQ(recorder.count("slit SLIT_MSG_UPDATE"), 1);
     // Before the slit lays it out again, the note has its new size where it was.
     const Event& told = recorder.events()[update];
     EXPECT_EQ(told.noteInParent.left, before.left);
@@ -742,7 +743,6 @@ TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
     EXPECT_EQ(told.noteInParent.bottom - told.noteInParent.top, 80);
     int resized = recorder.find("note WM_WINDOWPOSCHANGING");
     ASSERT_GE(resized, 0);
-    EXPECT_LT(resized, update);
     EXPECT_NE(recorder.events()[resized].position.flags & SWP_NOMOVE, 0u) << recorder.text();
 
     RECT after = screenRect(window);
