@@ -1,7 +1,7 @@
 // Helpers for the tests of opacity, always-on-top and slit docking: the note
 // as this program sees it, what the system says about its layering, a record
 // of the messages that pass between note, slit and shell, and a record of the
-// functions the plugin looks up at run time.
+// functions the plugin looks up at run time (imports.h).
 #ifndef JOTLET_TESTS_LAYERING_SUPPORT_H
 #define JOTLET_TESTS_LAYERING_SUPPORT_H
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "imports.h"
 
 namespace layering {
 
@@ -71,41 +72,6 @@ private:
     std::vector<Event> events_;
 };
 
-// Every name the loaded plugin asks of GetProcAddress, recorded by replacing
-// KERNEL32!GetProcAddress in the plugin's import address table. Names asked by
-// ordinal are recorded as "#<ordinal>". Refused names are recorded too.
-class ProcAddressRecorder {
-public:
-    explicit ProcAddressRecorder(HMODULE plugin);
-    ~ProcAddressRecorder();
-    bool patched() const { return slot_ != nullptr; }
-    // From now on these names are found nowhere, as on a system without them.
-    void refuse(const std::vector<std::string>& names) { refused_ = names; }
-    int count(const char* name) const;
-    const std::vector<std::string>& names() const { return names_; }
-    std::string text() const;
-
-private:
-    static FARPROC WINAPI recordingGetProcAddress(HMODULE module, LPCSTR name);
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
-    std::vector<std::string> names_;
-    std::vector<std::string> refused_;
-};
-
-// One function that the loaded plugin imports, replaced in its import
-// address table while the object lives.
-class ImportReplacement {
-public:
-    ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName, void* replacement);
-    ~ImportReplacement();
-    bool replaced() const { return slot_ != nullptr; }
-
-private:
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
-};
-
 // What GetVersionExA tells this program.
 bool systemHasLayeredWindows();
 // Set by the run that makes this program see an older Windows: there the
@@ -120,8 +86,6 @@ protected:
     void TearDown() override;
     // Writes the settings file beside the plugin.
     void writeRc(const std::vector<std::string>& lines) { writeSettings(rcPath(), lines); }
-    // Loads the library without starting it, so its imports can be patched.
-    void load();
     // Pumps until done() holds, for at most limitMs; tells whether it held.
     template <class Done> bool pumpUntil(Done done, int limitMs)
     {

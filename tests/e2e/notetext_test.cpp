@@ -2,7 +2,9 @@
 // autosave timer, and that no failed load or save replaces the stored text
 // with less than it held.
 #include "harness.h"
+#include "imports.h"
 #include "pinned.h"
+#include "sequence.h"
 #include "note_support.h"
 
 namespace {
@@ -162,6 +164,8 @@ TEST_F(NoteText, TimerMessageSavesTheTextWhetherOrNotAutoSaveIsOn)
     EXPECT_EQ(readFileBytes(textPath()), withZero("saved by the timer message"));
 }
 
+// The one test that waits for the system's timer: the period set from the
+// settings file is the one that runs.
 TEST_F(NoteText, AutoSaveFromTheSettingsFileRunsFromTheStart)
 {
     writeSettings(rcPath(), {"jotlet.autoSave: true", "jotlet.saveInterval(sec): 1"});
@@ -170,33 +174,41 @@ TEST_F(NoteText, AutoSaveFromTheSettingsFileRunsFromTheStart)
     EXPECT_TRUE(waitForFile(textPath(), withZero("no zero yet"), 5000)) << "a real tick rewrote the file";
 }
 
+// The timer as the plugin sets and kills it, and its ticks sent by hand: a
+// tick is the same message whoever sends it.
 TEST_F(NoteText, AutoSaveCommandStartsAndStopsTheTimer)
 {
     writeSettings(rcPath(), {"jotlet.autoSave: false", "jotlet.saveInterval(sec): 1"});
     ASSERT_TRUE(writeFileBytes(textPath(), "start"));
+    load();
+    TimerRecorder timers(shellPluginModule());
+    ASSERT_TRUE(timers.patched());
     start();
     setEditorText("typed while off");
-    pumpFor(1500);
-    EXPECT_EQ(readFileBytes(textPath()), "start") << "no autosave timer runs while it is off";
+    expectSequence(timers.calls(NOTE_TIMER_AUTOSAVE), {}, "no autosave timer runs while it is off");
+    EXPECT_EQ(readFileBytes(textPath()), "start");
 
     broadcast("@JotletAutoSave");
-    EXPECT_TRUE(waitForFile(textPath(), withZero("typed while off"), 5000));
+    expectSequence(timers.calls(NOTE_TIMER_AUTOSAVE), {"SetTimer 1000"}, "switched on");
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("typed while off"));
     setEditorText("ticked");
-    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked"));
     // Another program's text, with nothing typed since, is taken in at a
     // tick rather than written over.
     ASSERT_TRUE(writeFileBytes(textPath(), "written by someone else"));
-    for (int waited = 0; waited < 5000 && textOf(noteEditor()) != "written by someone else"; waited += 50)
-        pumpFor(50);
+    saveByTimer();
     EXPECT_EQ(textOf(noteEditor()), "written by someone else");
     EXPECT_EQ(readFileBytes(textPath()), "written by someone else");
     setEditorText("ticked");
-    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked"));
 
+    timers.clear();
     broadcast("@JotletAutoSave");
-    setEditorText("not saved after off");
-    pumpFor(2500);
-    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked")) << "switched off, the timer is gone";
+    expectSequence(timers.calls(NOTE_TIMER_AUTOSAVE), {"KillTimer"}, "switched off");
+    EXPECT_FALSE(KillTimer(findOwnNote(), NOTE_TIMER_AUTOSAVE)) << "switched off, the timer is gone";
 }
 
 // Records, at the first time the editor's text is asked for, how many

@@ -288,12 +288,17 @@ void NoteTest::TearDown()
     closeNotepads();
 }
 
-int NoteTest::start(bool expectSuccess)
+void NoteTest::load()
 {
     if (!loaded) {
         EXPECT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
         loaded = true;
     }
+}
+
+int NoteTest::start(bool expectSuccess)
+{
+    load();
     int result = shellBeginPlugin();
     if (expectSuccess) {
         EXPECT_EQ(result, 0);
@@ -305,10 +310,7 @@ int NoteTest::start(bool expectSuccess)
 
 int NoteTest::startInSlit(HWND slit, bool expectSuccess)
 {
-    if (!loaded) {
-        EXPECT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
-        loaded = true;
-    }
+    load();
     int result = shellBeginSlitPlugin(slit);
     if (expectSuccess) {
         EXPECT_EQ(result, 0);

@@ -76,6 +76,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Loads the copy of jotlet.dll without starting it (so that its imports
+    // can be watched), unless it is loaded already.
+    void load();
     // Loads the copy of jotlet.dll and starts it; expects success unless told.
     int start(bool expectSuccess = true);
     int startInSlit(HWND slit, bool expectSuccess = true);

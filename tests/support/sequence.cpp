@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "standin.h"
+#include "harness.h"
 
 std::string sequenceDiff(const std::vector<std::string>& observed, const std::vector<std::string>& table)
 {
