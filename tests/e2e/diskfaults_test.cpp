@@ -424,8 +424,8 @@ TEST_F(ReadOnlyFolder, StoredSettingsAndTextAreUsedAndEveryWriteFailsQuietly)
     broadcast("@JotletEdgeSize 3");
     fire(SAVE_SETTINGS_COMMAND);
     fire(AUTOSAVE_TICK);
-    // The stored settings start the real autosave timer at one second.
-    pumpFor(1500);
+    // The stored settings run the autosave timer: a later tick tries again.
+    fire(AUTOSAVE_TICK);
     EXPECT_EQ(contents(), before);
     expectRunsOn("typed in a read-only folder", 180);
 

@@ -2,6 +2,7 @@
 // docking at start and at shutdown, a note that believes itself docked with
 // no slit around, ReloadSettings, and resizing while docked.
 #include "layering_support.h"
+#include "pinned.h"
 #include "sequence.h"
 
 #include <stdio.h>
@@ -179,7 +180,7 @@ TEST_F(Docking, LeavingArmsAutoHide)
     ASSERT_TRUE(heldBySlit(window, slit));
     // The tick while docked decides "not hidden" and stops the timer; only a
     // new arming can tuck the note away after this.
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     ASSERT_TRUE(heldBySlit(window, slit)) << "a docked note never tucks away";
     ASSERT_NE(GetFocus(), editor());
@@ -215,14 +216,14 @@ TEST_F(Docking, AutoHideLeavesADockedNoteWhereTheSlitPutIt)
         WPARAM wParam;
         const char* command;
     } steps[] = {
-        {"tick", WM_TIMER, 1, nullptr},
+        {"tick", WM_TIMER, NOTE_TIMER_AUTOHIDE, nullptr},
         {"pointer on the frame", WM_NCMOUSEMOVE, HTCAPTION, nullptr},
-        {"tick again", WM_TIMER, 1, nullptr},
+        {"tick again", WM_TIMER, NOTE_TIMER_AUTOHIDE, nullptr},
         {"AutoHide off", 0, 0, "@JotletAutoHide"},
         {"AutoHide on", 0, 0, "@JotletAutoHide"},
         {"editor focused", WM_SETFOCUS, 0, nullptr},
         {"editor unfocused", WM_KILLFOCUS, 0, nullptr},
-        {"tick after focus", WM_TIMER, 1, nullptr},
+        {"tick after focus", WM_TIMER, NOTE_TIMER_AUTOHIDE, nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -563,13 +564,13 @@ TEST_P(DockedWithoutSlit, NeverTucksAway)
     int width = home.right - home.left;
     int tucked = docked() ? 0 : 1 - width;
 
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     EXPECT_EQ(screenRect(window).left, tucked) << "after a tick";
     sendNote(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(0, 310));
     pumpMessages();
     EXPECT_EQ(screenRect(window).left, 0) << "the pointer on the frame brings it back";
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     EXPECT_EQ(screenRect(window).left, tucked) << "after the next tick";
     broadcast("@JotletAutoHide");
@@ -699,7 +700,7 @@ TEST_F(ReloadDocked, DockedNoteIsNeverTakenForTuckedAway)
     start();
     HWND window = note();
     ASSERT_NE(window, (HWND)NULL);
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     ASSERT_EQ(screenRect(window).left, 0);
     writeRc({"jotlet.inSlit: false", "jotlet.x: 0", "jotlet.y: 300", "jotlet.autoHide: true"});

@@ -367,7 +367,7 @@ void Soak::saveTick()
 {
     std::string fileBefore = others->bytes();
     log("WM_TIMER 2 (autosave), jotlet.txt " + others->describe());
-    sendNote(WM_TIMER, 2, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0);
     checkSaved(fileBefore, editorText(), "an autosave", false);
 }
 
@@ -578,7 +578,7 @@ bool Soak::savedJustBefore()
         return false;
     std::string fileBefore = others->bytes();
     log("WM_TIMER 2 (autosave) just before, jotlet.txt " + others->describe());
-    sendNote(WM_TIMER, 2, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0);
     checkSaved(fileBefore, editorText(), "an autosave", false);
     return true;
 }

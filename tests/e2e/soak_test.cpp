@@ -318,7 +318,7 @@ void Soak::finish()
     log("the other programs let go of jotlet.txt; WM_TIMER 2 (autosave)");
     others->letGo();
     std::string fileBefore = others->bytes();
-    sendNote(WM_TIMER, 2, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0);
     pumpMessages();
     checkSaved(fileBefore, editorText(), "an autosave", false);
     checkText();

@@ -352,7 +352,7 @@ TEST_P(UndoLoad, TheReplacedTextIsOneStepBack)
     if (GetParam().reload)
         broadcast("@JotletReloadSettings");
     else
-        sendNote(WM_TIMER, 2);
+        sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE);
     pumpMessages();
     ASSERT_EQ(text(), L"outside text");
     SetForegroundWindow(note());
