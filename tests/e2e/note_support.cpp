@@ -104,13 +104,7 @@ bool saveBitmap(const Picture& picture, const std::string& path)
         }
         bytes += row;
     }
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (out == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(out, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(out);
-    return ok && written == bytes.size();
+    return writeFileBytes(path, bytes);
 }
 
 int colourDistance(COLORREF a, COLORREF b)

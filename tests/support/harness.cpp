@@ -258,15 +258,19 @@ static std::string makeFolder(const std::string& path)
     return path;
 }
 
-void NoteTest::SetUp()
+std::string currentTestFolder()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
         if (c == '/' || c == '\\')
             c = '_';
-    std::string root = makeFolder(testExeFolder() + "runs") + "\\";
-    std::string folder = root + name + "\\";
+    return makeFolder(testExeFolder() + "runs") + "\\" + name + "\\";
+}
+
+void NoteTest::SetUp()
+{
+    std::string folder = currentTestFolder();
     removeTree(folder);
     makeFolder(folder);
     pluginFolder = makeFolder(folder + "plugin") + "\\";

@@ -24,6 +24,10 @@ std::string textOf(HWND window);
 // The window's text as the wide functions deliver it: every character whole.
 std::wstring wideTextOf(HWND window);
 std::string builtPluginPath();
+// The running test's own folder, runs\<suite>.<test>\ beside this program
+// (the slashes of parameterised names replaced); runs\ is made, the folder
+// itself is left to the test.
+std::string currentTestFolder();
 
 std::string readFileBytes(const std::string& path, bool* exists = nullptr);
 bool writeFileBytes(const std::string& path, const std::string& bytes);
