@@ -51,18 +51,29 @@ VOID CALLBACK escapeLoop(HWND, UINT, UINT_PTR timer, DWORD)
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// A note test with a slit of the stand-in's.
+class SlitTest : public LayerTest {
+protected:
+    // Makes the slit and starts the note with it.
+    void startWithSlit()
+    {
+        slit = shellCreateSlit();
+        ASSERT_NE(slit, (HWND)NULL);
+        startInSlit(slit);
+        ASSERT_NE(note(), (HWND)NULL);
+    }
+    HWND slit = NULL;
+};
+
 // ---- the InSlit command with a slit ----
 
-using Docking = LayerTest;
+using Docking = SlitTest;
 
 TEST_F(Docking, EnteringDropsTheLayeredStyleBeforeTheSlitTakesTheNote)
 {
     writeRc({"jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true", "jotlet.alpha: 120"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(isTopLevel(window)) << "the settings say floating";
     bool layeredSystem = systemHasLayeredWindows();
     ASSERT_EQ(layeringOf(window).layered, layeredSystem);
@@ -97,18 +108,15 @@ struct LeaveCase {
     BYTE opacity;
 };
 
-class Undocking : public LayerTest, public ::testing::WithParamInterface<LeaveCase> { };
+class Undocking : public SlitTest, public ::testing::WithParamInterface<LeaveCase> { };
 
 TEST_P(Undocking, PutsTheNoteBackWhereItWasAndLayeredAgain)
 {
     const LeaveCase& c = GetParam();
     writeRc({"jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 150", "jotlet.height: 90", "jotlet.inSlit: true",
              "jotlet.transparency: " + flag(c.transparency), "jotlet.alpha: 120"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT docked = screenRect(window);
     ASSERT_FALSE(docked.left == 300 && docked.top == 200) << "the slit did not place the note";
@@ -172,11 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Undocking, ::testing::Values(LeaveCase{true, 120
 TEST_F(Docking, LeavingArmsAutoHide)
 {
     writeRc({"jotlet.x: 0", "jotlet.y: 300", "jotlet.inSlit: true", "jotlet.autoHide: true"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(heldBySlit(window, slit));
     // The tick while docked decides "not hidden" and stops the timer; only a
     // new arming can tuck the note away after this.
@@ -202,11 +207,8 @@ TEST_F(Docking, LeavingArmsAutoHide)
 TEST_F(Docking, AutoHideLeavesADockedNoteWhereTheSlitPutIt)
 {
     writeRc({"jotlet.x: 0", "jotlet.y: 300", "jotlet.inSlit: true", "jotlet.autoHide: true"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT placed = placeInParent(window);
 
@@ -346,9 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockingAtStart,
 TEST_F(Docking, ShutdownTellsTheSlitAfterTheShellAndBeforeTheWindowsGo)
 {
     writeRc({"jotlet.inSlit: true"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     ASSERT_TRUE(heldBySlit(note(), slit));
 
     MessageRecorder recorder;
@@ -369,9 +369,7 @@ TEST_F(Docking, ShutdownTellsTheSlitAfterTheShellAndBeforeTheWindowsGo)
 
 TEST_F(Docking, ShutdownOfAFloatingNoteSendsTheSlitNothing)
 {
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     ASSERT_TRUE(isTopLevel(note()));
     shellLogClear();
     EXPECT_NE(stop(), 0);
@@ -385,7 +383,7 @@ TEST_F(Docking, ShutdownOfAFloatingNoteSendsTheSlitNothing)
 TEST_F(Docking, TopmostRequestAtStartComesBeforeDocking)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.alwaysontop: true"});
-    HWND slit = shellCreateSlit();
+    slit = shellCreateSlit();
     ASSERT_NE(slit, (HWND)NULL);
     MessageRecorder recorder;
     ASSERT_TRUE(recorder.installed());
@@ -412,9 +410,7 @@ TEST_F(Docking, TopmostRequestAtStartComesBeforeDocking)
 TEST_F(Docking, OnTopWhileDockedChangesOnlyTheSetting)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.alwaysontop: false", "jotlet.x: 300", "jotlet.y: 200"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
@@ -597,16 +593,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockedWithoutSlit, ::testing::ValuesIn(heldCases
 
 // ---- ReloadSettings ----
 
-using ReloadDocked = LayerTest;
+using ReloadDocked = SlitTest;
 
 // Still docked by the file: the layered style is taken off again and the
 // slit lays itself out anew.
 TEST_F(ReloadDocked, StillDockedReappliesAndUpdatesTheSlit)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.transparency: true", "jotlet.alpha: 100"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);
@@ -626,9 +620,7 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 {
     writeRc(
         {"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true", "jotlet.alpha: 100"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT docked = screenRect(window);
@@ -656,9 +648,7 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 TEST_F(ReloadDocked, DockedByTheFileIsNotHandedToTheSlit)
 {
     writeRc({"jotlet.inSlit: false", "jotlet.x: 300", "jotlet.y: 200"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(isTopLevel(window));
     writeRc({"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200"});
@@ -718,9 +708,7 @@ TEST_F(ReloadDocked, DockedNoteIsNeverTakenForTuckedAway)
 TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 120", "jotlet.height: 80"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT before = placeInParent(window);
