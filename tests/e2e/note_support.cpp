@@ -5,11 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Copies from a device context into a top-down 32-bit bitmap of our own.
-static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
+HBITMAP createTopDownBitmap(HDC dc, int width, int height, void** bits)
 {
-    if (!source || width <= 0 || height <= 0)
-        return false;
     BITMAPINFO info;
     ZeroMemory(&info, sizeof(info));
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -18,9 +15,18 @@ static bool copyPixels(HDC source, int left, int top, int width, int height, Pic
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    *bits = NULL;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, NULL, 0);
+}
+
+// Copies from a device context into a top-down 32-bit bitmap of our own.
+static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
+{
+    if (!source || width <= 0 || height <= 0)
+        return false;
     void* bits = NULL;
     HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bitmap = createTopDownBitmap(source, width, height, &bits);
     bool copied = false;
     if (memory && bitmap && bits) {
         HGDIOBJ previous = SelectObject(memory, bitmap);

@@ -15,6 +15,8 @@ struct Picture {
     std::vector<COLORREF> pixels;
     COLORREF at(int x, int y) const { return pixels[(size_t)y * width + x]; }
 };
+// A 32-bit bitmap whose rows run from the top, its pixels at *bits.
+HBITMAP createTopDownBitmap(HDC dc, int width, int height, void** bits);
 // Paints what is pending (UpdateWindow on the window and its children) and
 // reads the whole window, children included, from its own device context:
 // windows of other programs lying over it do not show.
