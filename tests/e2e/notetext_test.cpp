@@ -211,25 +211,16 @@ TEST_F(NoteText, AutoSaveCommandStartsAndStopsTheTimer)
     EXPECT_FALSE(KillTimer(findOwnNote(), NOTE_TIMER_AUTOSAVE)) << "switched off, the timer is gone";
 }
 
-// Records, at the first time the editor's text is asked for, how many
-// settings writes the shell has seen.
+// Puts each time the editor's text is asked for into the shell's log, among
+// the settings writes.
 HWND watchedEditor;
-int writesBeforeTextRead;
 
-int settingsWriteCount()
-{
-    int count = 0;
-    for (int at = shellLogFind("Write", 0); at >= 0; at = shellLogFind("Write", at + 1))
-        count++;
-    return count;
-}
-
-LRESULT CALLBACK watchTextRead(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK logTextRead(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && message->hwnd == watchedEditor && writesBeforeTextRead < 0 &&
+    if (code == HC_ACTION && message->hwnd == watchedEditor &&
         (message->message == WM_GETTEXTLENGTH || message->message == WM_GETTEXT))
-        writesBeforeTextRead = settingsWriteCount();
+        shellLog(message->message == WM_GETTEXT ? "editor WM_GETTEXT" : "editor WM_GETTEXTLENGTH");
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
@@ -239,18 +230,19 @@ TEST_F(NoteText, SaveSettingsWritesTheSettingsAndThenTheText)
     broadcast("@JotletEdgeSize 6");
     setEditorText("memo of the moment");
     watchedEditor = noteEditor();
-    writesBeforeTextRead = -1;
     shellLogClear();
-    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchTextRead, NULL, GetCurrentThreadId());
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, logTextRead, NULL, GetCurrentThreadId());
     ASSERT_NE(hook, (HHOOK)NULL);
     broadcast("@JotletSaveSettings");
     UnhookWindowsHookEx(hook);
 
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "6");
     EXPECT_EQ(readFileBytes(textPath()), withZero("memo of the moment"));
-    int writes = settingsWriteCount();
-    EXPECT_GT(writes, 0);
-    EXPECT_EQ(writesBeforeTextRead, writes) << "every setting was written before the text was taken";
+    // Every setting is written before the text is taken.
+    std::vector<std::string> table(SETTINGS_KEY_COUNT, "Write");
+    table.push_back("editor WM_GETTEXTLENGTH");
+    table.push_back("editor WM_GETTEXT");
+    expectSequence(shellLogSteps({"Write", "editor WM_GETTEXTLENGTH", "editor WM_GETTEXT"}), table, "SaveSettings");
 }
 
 TEST_F(NoteText, ReloadSettingsReplacesUnsavedTextByTheFiles)
