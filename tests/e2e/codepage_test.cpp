@@ -4,13 +4,13 @@
 // and every save writes the whole text. Run by
 // tests/codepage/run-code-page-932.sh; elsewhere the suite skips.
 #include "harness.h"
+#include "pinned.h"
 #include "note_support.h"
 
 #include <stdlib.h>
 
 namespace {
 
-const size_t TEXT_LIMIT_BYTES = 32767;
 // "日" in code page 932.
 const std::string NICHI = "\x93\xFA";
 
@@ -102,7 +102,7 @@ TEST_F(CodePage932, PastingStopsAtTheLimitAndWordWrapKeepsEveryByte)
     focusEditorAtEnd();
     pasteByKeyboard();
     const std::string full = text + tail;
-    ASSERT_EQ(full.size(), TEXT_LIMIT_BYTES);
+    ASSERT_EQ(full.size(), NOTE_TEXT_LIMIT);
     EXPECT_EQ(textOf(editor()), full) << "a paste that ends exactly at the limit";
 
     for (int toggle = 0; toggle < 2; toggle++) {
@@ -123,7 +123,7 @@ TEST_F(CodePage932, AFileLongerThanTheNoteIsCutBetweenCharactersAndKept)
     ASSERT_TRUE(writeFileBytes(textPath(), file));
     start();
     const std::string shown = repeated(NICHI, 16383);
-    ASSERT_EQ(shown.size(), TEXT_LIMIT_BYTES - 1);
+    ASSERT_EQ(shown.size(), NOTE_TEXT_LIMIT - 1);
     EXPECT_EQ(textOf(editor()), shown);
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(readFileBytes(textPath()), withZero(shown));

@@ -2,11 +2,15 @@
 // their effects seen from outside: the window, the editor, the settings file
 // written by "@JotletSaveSettings", the text file and the shell's log.
 #include "harness.h"
+#include "imports.h"
+#include "pinned.h"
+#include "sequence.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -488,12 +492,11 @@ TEST_F(Commands, SaveSettingsWritesTheSettingsThenTheText)
     shellLogClear();
     EXPECT_EQ(sendBroadcast(note(), "@JotletSaveSettings"), 0);
     SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)editorProcBefore);
-    int fontWrite = shellLogFind("WriteString jotlet.font: Arial", 0);
-    int textTaken = shellLogFind("editor WM_GETTEXTLENGTH", 0);
-    ASSERT_GE(fontWrite, 0) << shellLogText();
-    ASSERT_GE(textTaken, 0) << shellLogText();
-    EXPECT_LT(fontWrite, textTaken) << "settings first, then the text:\n" << shellLogText();
-    EXPECT_EQ(shellLogCountOf("Write"), 23) << "every setting, once";
+    // Every setting, once, and then the text.
+    std::vector<std::string> table(SETTINGS_KEY_COUNT, "Write");
+    table.push_back("editor WM_GETTEXTLENGTH");
+    expectSequence(shellLogSteps({"Write", "editor WM_GETTEXTLENGTH"}), table, "SaveSettings");
+    EXPECT_GE(shellLogFind("WriteString jotlet.font: Arial", 0), 0) << shellLogText();
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0);
     EXPECT_EQ(readFileBytes(textPath()), std::string("first line\r\nsecond line") + '\0');
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.font:"), "Arial");
@@ -550,45 +553,43 @@ TEST_F(Commands, EditRCOpensTheSettingsFileInItsEditor)
 
 // ---- SaveInterval and AutoSave ----
 
-// Counts how often the plugin rewrites the text file within about ms: the
-// file is set to a marker, and every time it no longer holds the marker it
-// was rewritten (with the editor's text) and is marked again.
-int countRewrites(const std::string& path, int ms, const std::string& editorText)
-{
-    const std::string marker = "not written by the note";
-    EXPECT_TRUE(writeFileBytes(path, marker));
-    int rewrites = 0;
-    DWORD end = GetTickCount() + ms;
-    while ((int)(end - GetTickCount()) > 0) {
-        pumpFor(20);
-        std::string now = readFileBytes(path);
-        if (now != marker) {
-            rewrites++;
-            EXPECT_EQ(now, editorText + '\0');
-            EXPECT_TRUE(writeFileBytes(path, marker));
-        }
+// The autosave timer as the plugin sets and kills it: its period is what the
+// system runs (one test of the text file waits for a real tick), so no test
+// here waits for one.
+class AutoSave : public OwnNoteTest {
+protected:
+    void startWatchingTimers()
+    {
+        load();
+        timers.reset(new TimerRecorder(shellPluginModule()));
+        ASSERT_TRUE(timers->patched());
+        start();
     }
-    return rewrites;
-}
-
-using AutoSave = OwnNoteTest;
+    std::vector<std::string> autoSaveTimer() const { return timers->calls(NOTE_TIMER_AUTOSAVE); }
+    void TearDown() override
+    {
+        timers.reset();
+        OwnNoteTest::TearDown();
+    }
+    std::unique_ptr<TimerRecorder> timers;
+};
 
 TEST_F(AutoSave, IntervalIsOnlyStoredWhileOffThenUsedByAutoSave)
 {
-    start();
+    startWatchingTimers();
     ASSERT_TRUE(SetWindowTextA(editor(), "autosaved"));
     shellLogClear();
     EXPECT_EQ(sendBroadcast(note(), "@JotletSaveInterval 1"), 0);
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0);
-    EXPECT_EQ(countRewrites(textPath(), 1500, "autosaved"), 0) << "autosave is off";
+    expectSequence(autoSaveTimer(), {}, "autosave is off");
 
     broadcast("@JotletAutoSave");
-    int rewrites = countRewrites(textPath(), 2500, "autosaved");
-    EXPECT_GE(rewrites, 1);
-    EXPECT_LE(rewrites, 3);
+    expectSequence(autoSaveTimer(), {"SetTimer 1000"}, "switched on");
 
+    timers->clear();
     broadcast("@JotletAutoSave");
-    EXPECT_EQ(countRewrites(textPath(), 1500, "autosaved"), 0) << "switched off again";
+    expectSequence(autoSaveTimer(), {"KillTimer"}, "switched off again");
+    EXPECT_FALSE(KillTimer(note(), NOTE_TIMER_AUTOSAVE)) << "no autosave timer is left";
     broadcast("@JotletSaveSettings");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.saveInterval(sec):"), "1");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.autoSave:"), "false");
@@ -597,20 +598,18 @@ TEST_F(AutoSave, IntervalIsOnlyStoredWhileOffThenUsedByAutoSave)
 TEST_F(AutoSave, NewIntervalRestartsARunningTimer)
 {
     writeSettings(rcPath(), {"jotlet.autoSave: true", "jotlet.saveInterval(sec): 120"});
-    start();
-    ASSERT_TRUE(SetWindowTextA(editor(), "autosaved"));
-    EXPECT_EQ(countRewrites(textPath(), 1500, "autosaved"), 0) << "two minutes to go";
+    startWatchingTimers();
+    expectSequence(autoSaveTimer(), {"SetTimer 120000"}, "two minutes from the start");
+    timers->clear();
     broadcast("@JotletSaveInterval 1");
-    int rewrites = countRewrites(textPath(), 2500, "autosaved");
-    EXPECT_GE(rewrites, 1);
-    EXPECT_LE(rewrites, 3);
+    expectSequence(autoSaveTimer(), {"KillTimer", "SetTimer 1000"}, "restarted with the new period");
 }
 
 struct IntervalCase {
     const char* label;
     const char* interval;
     bool autoSaveAtStart; // on: SaveInterval restarts the timer; off: AutoSave starts it
-    bool rewrites;        // within a few seconds
+    const char* timer;    // the SetTimer call that starts or restarts it
 };
 
 void PrintTo(const IntervalCase& c, std::ostream* out)
@@ -622,13 +621,16 @@ void PrintTo(const IntervalCase& c, std::ostream* out)
 // every second, never as a busy loop and never not at all; the largest values
 // never wrap into a short period (4294968 s would wrap to 704 ms).
 const IntervalCase intervalCases[] = {
-    {"ZeroStartedByAutoSave", "0", false, true},     {"NegativeStartedByAutoSave", "-5", false, true},
-    {"ZeroRestartsRunningTimer", "0", true, true},   {"NegativeRestartsRunningTimer", "-5", true, true},
-    {"SmallestInteger", "-2147483648", false, true}, {"WrapsIfMultiplied", "4294968", false, false},
-    {"LargestInteger", "2147483647", true, false},
+    {"ZeroStartedByAutoSave", "0", false, "SetTimer 1000"},
+    {"NegativeStartedByAutoSave", "-5", false, "SetTimer 1000"},
+    {"ZeroRestartsRunningTimer", "0", true, "SetTimer 1000"},
+    {"NegativeRestartsRunningTimer", "-5", true, "SetTimer 1000"},
+    {"SmallestInteger", "-2147483648", false, "SetTimer 1000"},
+    {"WrapsIfMultiplied", "4294968", false, "SetTimer 2147483000"},
+    {"LargestInteger", "2147483647", true, "SetTimer 2147483000"},
 };
 
-class AutoSaveInterval : public OwnNoteTest, public ::testing::WithParamInterface<IntervalCase> { };
+class AutoSaveInterval : public AutoSave, public ::testing::WithParamInterface<IntervalCase> { };
 
 TEST_P(AutoSaveInterval, TimerStaysWithinItsRange)
 {
@@ -636,18 +638,17 @@ TEST_P(AutoSaveInterval, TimerStaysWithinItsRange)
     writeSettings(
         rcPath(),
         {std::string("jotlet.autoSave: ") + (c.autoSaveAtStart ? "true" : "false"), "jotlet.saveInterval(sec): 120"});
-    start();
-    ASSERT_TRUE(SetWindowTextA(editor(), "autosaved"));
+    startWatchingTimers();
+    timers->clear();
     broadcast(std::string("@JotletSaveInterval ") + c.interval);
     if (!c.autoSaveAtStart)
         broadcast("@JotletAutoSave");
-    int rewrites = countRewrites(textPath(), 2500, "autosaved");
-    if (c.rewrites) {
-        EXPECT_GE(rewrites, 1);
-        EXPECT_LE(rewrites, 3) << "never a busy loop";
-    } else {
-        EXPECT_EQ(rewrites, 0);
-    }
+    // A running timer is killed before it is set anew.
+    std::vector<std::string> expected;
+    if (c.autoSaveAtStart)
+        expected.push_back("KillTimer");
+    expected.push_back(c.timer);
+    expectSequence(autoSaveTimer(), expected, c.label);
     broadcast("@JotletSaveSettings");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.saveInterval(sec):"), c.interval) << "stored as given";
 }

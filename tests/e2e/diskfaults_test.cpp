@@ -7,6 +7,8 @@
 // through tests/diskfaults/run-disk-faults.sh, which mounts one and names it
 // in JOTLET_DISK_FULL_FOLDER or JOTLET_READ_ONLY_FOLDER. Without it they skip.
 #include "harness.h"
+#include "imports.h"
+#include "pinned.h"
 #include "note_support.h"
 
 #include <stdlib.h>
@@ -16,8 +18,6 @@
 
 namespace {
 
-const WPARAM TIMER_AUTOSAVE_ID = 2;
-const int SETTINGS_KEY_COUNT = 23;
 // The note's defaults, for a note that had no settings file to read.
 const RECT DEFAULT_PLACE = {10, 10, 10 + 120, 10 + 80};
 
@@ -121,7 +121,7 @@ protected:
     {
         switch (trigger) {
         case AUTOSAVE_TICK:
-            EXPECT_EQ(sendNote(WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+            EXPECT_EQ(sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0);
             pumpMessages();
             return;
         case SAVE_SETTINGS_COMMAND:
@@ -425,8 +425,8 @@ TEST_F(ReadOnlyFolder, StoredSettingsAndTextAreUsedAndEveryWriteFailsQuietly)
     broadcast("@JotletEdgeSize 3");
     fire(SAVE_SETTINGS_COMMAND);
     fire(AUTOSAVE_TICK);
-    // The stored settings start the real autosave timer at one second.
-    pumpFor(1500);
+    // The stored settings run the autosave timer: a later tick tries again.
+    fire(AUTOSAVE_TICK);
     EXPECT_EQ(contents(), before);
     expectRunsOn("typed in a read-only folder", 180);
 
@@ -512,70 +512,23 @@ bool ansiCallsReach(const std::string& folder, size_t nameLength)
 // that way; the settings file goes through the shell).
 class CreateFileRecorder {
 public:
-    explicit CreateFileRecorder(HMODULE plugin);
-    ~CreateFileRecorder();
-    bool patched() const { return slot_ != nullptr; }
+    explicit CreateFileRecorder(HMODULE plugin)
+        : replacement_(plugin, "KERNEL32.dll", "CreateFileA", (void*)recordingCreateFile)
+    {
+        activeRecorder = this;
+    }
+    ~CreateFileRecorder() { activeRecorder = nullptr; }
+    bool patched() const { return replacement_.replaced(); }
     const std::vector<std::string>& paths() const { return paths_; }
 
 private:
+    static CreateFileRecorder* activeRecorder;
     static HANDLE WINAPI recordingCreateFile(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-    static bool writeSlot(void** slot, void* value);
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
     std::vector<std::string> paths_;
+    ImportReplacement replacement_;
 };
 
-CreateFileRecorder* activeRecorder;
-
-CreateFileRecorder::CreateFileRecorder(HMODULE plugin)
-{
-    BYTE* base = (BYTE*)plugin;
-    if (!plugin || ((IMAGE_DOS_HEADER*)base)->e_magic != IMAGE_DOS_SIGNATURE)
-        return;
-    IMAGE_NT_HEADERS32* nt = (IMAGE_NT_HEADERS32*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
-    IMAGE_DATA_DIRECTORY directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (IMAGE_IMPORT_DESCRIPTOR* import = (IMAGE_IMPORT_DESCRIPTOR*)(base + directory.VirtualAddress);
-         directory.VirtualAddress && import->Name && !slot_; import++) {
-        if (_stricmp((const char*)(base + import->Name), "KERNEL32.dll") != 0 || !import->OriginalFirstThunk)
-            continue;
-        IMAGE_THUNK_DATA32* slots = (IMAGE_THUNK_DATA32*)(base + import->FirstThunk);
-        IMAGE_THUNK_DATA32* names = (IMAGE_THUNK_DATA32*)(base + import->OriginalFirstThunk);
-        for (int i = 0; slots[i].u1.Function; i++) {
-            if (names[i].u1.Ordinal & IMAGE_ORDINAL_FLAG32)
-                continue;
-            IMAGE_IMPORT_BY_NAME* byName = (IMAGE_IMPORT_BY_NAME*)(base + names[i].u1.AddressOfData);
-            if (strcmp((const char*)byName->Name, "CreateFileA") != 0)
-                continue;
-            void** slot = (void**)&slots[i].u1.Function;
-            original_ = *slot;
-            activeRecorder = this;
-            if (writeSlot(slot, (void*)recordingCreateFile))
-                slot_ = slot;
-            else
-                activeRecorder = nullptr;
-            break;
-        }
-    }
-}
-
-// The library may be gone already: only a slot of a loaded module is put back.
-CreateFileRecorder::~CreateFileRecorder()
-{
-    if (slot_ && shellPluginModule())
-        writeSlot(slot_, original_);
-    activeRecorder = nullptr;
-}
-
-bool CreateFileRecorder::writeSlot(void** slot, void* value)
-{
-    DWORD oldProtection = 0;
-    if (!VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &oldProtection))
-        return false;
-    *slot = value;
-    DWORD ignored = 0;
-    VirtualProtect(slot, sizeof(*slot), oldProtection, &ignored);
-    return true;
-}
+CreateFileRecorder* CreateFileRecorder::activeRecorder;
 
 HANDLE WINAPI CreateFileRecorder::recordingCreateFile(LPCSTR path, DWORD access, DWORD share,
                                                       LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,

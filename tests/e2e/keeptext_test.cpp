@@ -4,14 +4,13 @@
 // settings file survive the note's writes, the editor never holds more than
 // the file can store, and the session's end saves everything.
 #include "harness.h"
+#include "pinned.h"
+#include "sequence.h"
 #include "note_support.h"
 
 #include <algorithm>
 
 namespace {
-
-const WPARAM TIMER_AUTOSAVE_ID = 2;
-const size_t TEXT_LIMIT_BYTES = 32767;
 
 std::string withZero(const std::string& text)
 {
@@ -67,7 +66,7 @@ void pressWithCtrl(WORD key)
 
 class KeptText : public NoteTest {
 protected:
-    void tick() { EXPECT_EQ(sendNote(WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0); }
+    void tick() { EXPECT_EQ(sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0); }
 
     // The editor gets the focus as a click would give it.
     void focusEditor()
@@ -493,14 +492,14 @@ TEST_F(KeptText, RunsThatNobodyTouchedWriteEveryKeyInOrderAsBefore)
     const std::vector<std::string> expected(std::begin(WRITES_IN_ORDER), std::end(WRITES_IN_ORDER));
     shellLogClear();
     start();
-    EXPECT_EQ(settingsWrites(), expected) << "the first run";
+    expectSequence(settingsWrites(), expected, "the first run");
     typeAtEnd("memo");
     shellLogClear();
     broadcast("@JotletSaveSettings");
-    EXPECT_EQ(settingsWrites(), expected) << "SaveSettings";
+    expectSequence(settingsWrites(), expected, "SaveSettings");
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(settingsWrites(), expected) << "the quit";
+    expectSequence(settingsWrites(), expected, "the quit");
     EXPECT_EQ(readFileBytes(textPath()), withZero("memo"));
     EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-*").empty());
 
@@ -511,7 +510,7 @@ TEST_F(KeptText, RunsThatNobodyTouchedWriteEveryKeyInOrderAsBefore)
     broadcast("@JotletReloadSettings");
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(settingsWrites(), expected) << "after a reload";
+    expectSequence(settingsWrites(), expected, "after a reload");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "300");
 }
 
@@ -531,7 +530,7 @@ TEST_F(KeptText, TheEditorNeverHoldsMoreThanTheFileCanStore)
     EXPECT_EQ(textOf(editor()), memo + "a") << "typing past 30,000 characters";
 
     // Right at the limit, typing and pasting stop.
-    const std::string full(TEXT_LIMIT_BYTES - 3, 'f');
+    const std::string full(NOTE_TEXT_LIMIT - 3, 'f');
     ASSERT_TRUE(SetWindowTextA(editor(), full.c_str()));
     pressWithCtrl(VK_END);
     for (WORD key : {'X', 'Y', 'Z', 'Q', 'W'})
@@ -540,7 +539,7 @@ TEST_F(KeptText, TheEditorNeverHoldsMoreThanTheFileCanStore)
     ASSERT_TRUE(putTextOnClipboard("pasted"));
     pressWithCtrl('V');
     pressKey(VK_RETURN);
-    EXPECT_EQ(textOf(editor()).size(), TEXT_LIMIT_BYTES);
+    EXPECT_EQ(textOf(editor()).size(), NOTE_TEXT_LIMIT);
 
     // A paste that replaces a selection fits where the result fits.
     SendMessageA(editor(), EM_SETSEL, 0, 6);
@@ -548,8 +547,8 @@ TEST_F(KeptText, TheEditorNeverHoldsMoreThanTheFileCanStore)
     EXPECT_EQ(textOf(editor()), "pasted" + full.substr(6) + "xyz");
 
     // A text set as a whole that the file could not hold is refused.
-    EXPECT_FALSE(SetWindowTextA(editor(), std::string(TEXT_LIMIT_BYTES + 1, 'o').c_str()));
-    EXPECT_EQ(textOf(editor()).size(), TEXT_LIMIT_BYTES);
+    EXPECT_FALSE(SetWindowTextA(editor(), std::string(NOTE_TEXT_LIMIT + 1, 'o').c_str()));
+    EXPECT_EQ(textOf(editor()).size(), NOTE_TEXT_LIMIT);
 
     // Word Wrap moves every byte, and the quit stores them all.
     const std::string before = textOf(editor());

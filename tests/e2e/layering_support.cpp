@@ -4,21 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "menu.h"
 #include "slit.h"
 
 namespace layering {
-
-HWND ownNote()
-{
-    return findOwnNote();
-}
-
-HWND ownEditor()
-{
-    HWND note = ownNote();
-    return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
-}
 
 Layering layeringOf(HWND window)
 {
@@ -33,33 +24,13 @@ bool isTopmost(HWND window)
     return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-static std::vector<std::string> splitOn(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-// A whole tree of six menus fits in a fraction of this.
-static const int SNAPSHOT_SIZE = 64 * 1024;
-
 // Snapshot item lines: item, menu id, index, kind, title, command, checked,
 // value, minimum, maximum, text, submenu id.
 MenuEntry lastMenuEntry(const char* title)
 {
     MenuEntry entry;
-    std::vector<char> out(SNAPSHOT_SIZE);
-    int length = shellMenuSnapshot(out.data(), (int)out.size());
-    if (length <= 0)
-        return entry;
-    for (const std::string& line : splitOn(std::string(out.data(), length), '\n')) {
-        std::vector<std::string> fields = splitOn(line, '\t');
+    for (const std::string& line : split(lastMenuSnapshot(), '\n')) {
+        std::vector<std::string> fields = split(line, '\t');
         if (fields.size() < 8 || fields[0] != "item" || fields[4] != title)
             continue;
         entry.found = true;
@@ -68,22 +39,6 @@ MenuEntry lastMenuEntry(const char* title)
         return entry;
     }
     return entry;
-}
-
-int logCount(const char* prefix)
-{
-    int count = 0;
-    for (int at = shellLogFind(prefix, 0); at >= 0; at = shellLogFind(prefix, at + 1))
-        count++;
-    return count;
-}
-
-std::string logText()
-{
-    std::string text;
-    for (int i = 0; i < shellLogCount(); i++)
-        text += std::string(shellLogLine(i)) + "\n";
-    return text;
 }
 
 RECT placeInParent(HWND window)
@@ -184,7 +139,7 @@ void MessageRecorder::record(const CWPSTRUCT& sent)
     else if (role == "slit" && sent.message != SLIT_MSG_UPDATE)
         note = (HWND)sent.lParam;
     else
-        note = ownNote();
+        note = findOwnNote();
     if (note && IsWindow(note)) {
         event.noteExStyle = GetWindowLongA(note, GWL_EXSTYLE);
         event.noteParent = GetParent(note);
@@ -212,6 +167,15 @@ int MessageRecorder::count(const std::string& what) const
     return count;
 }
 
+std::vector<std::string> MessageRecorder::sequence(const std::vector<std::string>& table) const
+{
+    std::vector<std::string> seen;
+    for (const Event& event : events_)
+        if (std::find(table.begin(), table.end(), event.what) != table.end())
+            seen.push_back(event.what);
+    return seen;
+}
+
 std::string MessageRecorder::text() const
 {
     std::string text;
@@ -226,134 +190,6 @@ std::string MessageRecorder::text() const
         }
         text += "\n";
     }
-    return text;
-}
-
-// ---- run-time look-ups ----
-
-static ProcAddressRecorder* activeProcRecorder;
-typedef FARPROC(WINAPI* GetProcAddressFn)(HMODULE, LPCSTR);
-
-FARPROC WINAPI ProcAddressRecorder::recordingGetProcAddress(HMODULE module, LPCSTR name)
-{
-    ProcAddressRecorder* self = activeProcRecorder;
-    if (self) {
-        char ordinal[16];
-        if (HIWORD((DWORD_PTR)name) == 0) {
-            snprintf(ordinal, sizeof(ordinal), "#%u", (unsigned)LOWORD((DWORD_PTR)name));
-            self->names_.push_back(ordinal);
-        } else {
-            self->names_.push_back(name);
-            for (const std::string& refused : self->refused_)
-                if (refused == name) {
-                    SetLastError(ERROR_PROC_NOT_FOUND);
-                    return NULL;
-                }
-        }
-    }
-    GetProcAddressFn original = self ? (GetProcAddressFn)self->original_ : GetProcAddress;
-    return original(module, name);
-}
-
-// Walks the import descriptors of the module for one function, by name
-// where the lookup table is kept, else by the bound address.
-static void** importSlot(HMODULE module, const char* dllName, const char* functionName, void* bound)
-{
-    BYTE* base = (BYTE*)module;
-    IMAGE_DOS_HEADER* dos = (IMAGE_DOS_HEADER*)base;
-    if (!module || dos->e_magic != IMAGE_DOS_SIGNATURE)
-        return nullptr;
-    IMAGE_NT_HEADERS32* nt = (IMAGE_NT_HEADERS32*)(base + dos->e_lfanew);
-    IMAGE_DATA_DIRECTORY directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!directory.VirtualAddress)
-        return nullptr;
-    for (IMAGE_IMPORT_DESCRIPTOR* import = (IMAGE_IMPORT_DESCRIPTOR*)(base + directory.VirtualAddress); import->Name;
-         import++) {
-        if (_stricmp((const char*)(base + import->Name), dllName) != 0)
-            continue;
-        IMAGE_THUNK_DATA32* slots = (IMAGE_THUNK_DATA32*)(base + import->FirstThunk);
-        IMAGE_THUNK_DATA32* lookup =
-            import->OriginalFirstThunk ? (IMAGE_THUNK_DATA32*)(base + import->OriginalFirstThunk) : nullptr;
-        for (int i = 0; slots[i].u1.Function; i++) {
-            bool named = lookup && !(lookup[i].u1.Ordinal & IMAGE_ORDINAL_FLAG32);
-            if (named) {
-                IMAGE_IMPORT_BY_NAME* byName = (IMAGE_IMPORT_BY_NAME*)(base + lookup[i].u1.AddressOfData);
-                if (strcmp((const char*)byName->Name, functionName) == 0)
-                    return (void**)&slots[i].u1.Function;
-            } else if ((void*)slots[i].u1.Function == bound) {
-                return (void**)&slots[i].u1.Function;
-            }
-        }
-    }
-    return nullptr;
-}
-
-static bool writeSlot(void** slot, void* value)
-{
-    DWORD oldProtection = 0;
-    if (!VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &oldProtection))
-        return false;
-    *slot = value;
-    DWORD ignored = 0;
-    VirtualProtect(slot, sizeof(*slot), oldProtection, &ignored);
-    FlushInstructionCache(GetCurrentProcess(), slot, sizeof(*slot));
-    return true;
-}
-
-ProcAddressRecorder::ProcAddressRecorder(HMODULE plugin)
-{
-    void* bound = (void*)GetProcAddress(GetModuleHandleA("KERNEL32"), "GetProcAddress");
-    void** slot = importSlot(plugin, "KERNEL32.dll", "GetProcAddress", bound);
-    if (!slot)
-        return;
-    original_ = *slot;
-    activeProcRecorder = this;
-    if (writeSlot(slot, (void*)recordingGetProcAddress))
-        slot_ = slot;
-    else
-        activeProcRecorder = nullptr;
-}
-
-// The library may be gone already: only a slot of a loaded module is put back.
-ProcAddressRecorder::~ProcAddressRecorder()
-{
-    if (slot_ && shellPluginModule())
-        writeSlot(slot_, original_);
-    activeProcRecorder = nullptr;
-}
-
-ImportReplacement::ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName, void* replacement)
-{
-    void* bound = (void*)GetProcAddress(GetModuleHandleA(dllName), functionName);
-    void** slot = importSlot(plugin, dllName, functionName, bound);
-    if (!slot)
-        return;
-    original_ = *slot;
-    if (writeSlot(slot, replacement))
-        slot_ = slot;
-}
-
-// The library may be gone already: only a slot of a loaded module is put back.
-ImportReplacement::~ImportReplacement()
-{
-    if (slot_ && shellPluginModule())
-        writeSlot(slot_, original_);
-}
-
-int ProcAddressRecorder::count(const char* name) const
-{
-    int count = 0;
-    for (const std::string& asked : names_)
-        if (asked == name)
-            count++;
-    return count;
-}
-
-std::string ProcAddressRecorder::text() const
-{
-    std::string text;
-    for (const std::string& asked : names_)
-        text += asked + "\n";
     return text;
 }
 
@@ -394,13 +230,6 @@ void LayerTest::TearDown()
         stop();
     shellDestroySlit();
     NoteTest::TearDown();
-}
-
-void LayerTest::load()
-{
-    ASSERT_FALSE(loaded);
-    ASSERT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
-    loaded = true;
 }
 
 } // namespace layering

@@ -1,7 +1,7 @@
 // Helpers for the tests of opacity, always-on-top and slit docking: the note
 // as this program sees it, what the system says about its layering, a record
 // of the messages that pass between note, slit and shell, and a record of the
-// functions the plugin looks up at run time.
+// functions the plugin looks up at run time (imports.h).
 #ifndef JOTLET_TESTS_LAYERING_SUPPORT_H
 #define JOTLET_TESTS_LAYERING_SUPPORT_H
 
@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "harness.h"
+#include "imports.h"
 
 namespace layering {
-
-// This thread's note: a top-level window of class "Jotlet", or one held by
-// the slit. Test programs may run side by side on one desktop, so FindWindowA
-// is no use.
-HWND ownNote();
-HWND ownEditor();
 
 struct Layering {
     bool layered = false;    // WS_EX_LAYERED in the extended style
@@ -37,10 +32,6 @@ struct MenuEntry {
     std::string value;
 };
 MenuEntry lastMenuEntry(const char* title);
-
-// Lines of the shell's log that begin with prefix.
-int logCount(const char* prefix);
-std::string logText();
 
 // The window rectangle of child in the client coordinates of its parent (in
 // screen coordinates for a top-level window).
@@ -68,6 +59,9 @@ public:
     // Index of the first event at or after start whose text is what, or -1.
     int find(const std::string& what, int start = 0) const;
     int count(const std::string& what) const;
+    // The events whose text is one of table's, in order: the observed side
+    // for expectSequence.
+    std::vector<std::string> sequence(const std::vector<std::string>& table) const;
     // The events as text, one per line, for failure messages.
     std::string text() const;
 
@@ -76,41 +70,6 @@ private:
     void record(const CWPSTRUCT& sent);
     HHOOK hook_;
     std::vector<Event> events_;
-};
-
-// Every name the loaded plugin asks of GetProcAddress, recorded by replacing
-// KERNEL32!GetProcAddress in the plugin's import address table. Names asked by
-// ordinal are recorded as "#<ordinal>". Refused names are recorded too.
-class ProcAddressRecorder {
-public:
-    explicit ProcAddressRecorder(HMODULE plugin);
-    ~ProcAddressRecorder();
-    bool patched() const { return slot_ != nullptr; }
-    // From now on these names are found nowhere, as on a system without them.
-    void refuse(const std::vector<std::string>& names) { refused_ = names; }
-    int count(const char* name) const;
-    const std::vector<std::string>& names() const { return names_; }
-    std::string text() const;
-
-private:
-    static FARPROC WINAPI recordingGetProcAddress(HMODULE module, LPCSTR name);
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
-    std::vector<std::string> names_;
-    std::vector<std::string> refused_;
-};
-
-// One function that the loaded plugin imports, replaced in its import
-// address table while the object lives.
-class ImportReplacement {
-public:
-    ImportReplacement(HMODULE plugin, const char* dllName, const char* functionName, void* replacement);
-    ~ImportReplacement();
-    bool replaced() const { return slot_ != nullptr; }
-
-private:
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
 };
 
 // What GetVersionExA tells this program.
@@ -125,16 +84,8 @@ class LayerTest : public NoteTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    HWND note() const { return ownNote(); }
-    HWND editor() const { return ownEditor(); }
-    LRESULT sendNote(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return SendMessageA(ownNote(), message, wParam, lParam);
-    }
     // Writes the settings file beside the plugin.
     void writeRc(const std::vector<std::string>& lines) { writeSettings(rcPath(), lines); }
-    // Loads the library without starting it, so its imports can be patched.
-    void load();
     // Pumps until done() holds, for at most limitMs; tells whether it held.
     template <class Done> bool pumpUntil(Done done, int limitMs)
     {

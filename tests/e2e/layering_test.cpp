@@ -45,7 +45,7 @@ TEST_P(Opacity, FromTheAlphaValueCommand)
     shellLogClear();
     broadcast("@JotletAlphaValue " + std::to_string(c.alpha));
     expectOpacity(note(), c.opacity);
-    EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1) << "the menu follows the new value";
+    EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1) << "the menu follows the new value";
     EXPECT_EQ(lastMenuEntry("Alpha Value").value, std::to_string(c.alpha));
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), "77") << "written only at shutdown";
 
@@ -96,7 +96,7 @@ TEST_F(Transparency, OffLeavesTheNoteLayeredAndOpaque)
         MenuEntry entry = lastMenuEntry("Transparency");
         ASSERT_TRUE(entry.found);
         EXPECT_EQ(entry.checked, step.transparency);
-        EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
     }
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.transparency:"), "false") << "written only at shutdown";
     EXPECT_NE(stop(), 0);
@@ -156,7 +156,7 @@ TEST_P(PluginToggleCommand, ReappliesTheLayeredStateAndRefreshesTheMenu)
         RECT after;
         ASSERT_TRUE(GetWindowRect(window, &after));
         EXPECT_TRUE(EqualRect(&before, &after));
-        EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
         MenuEntry entry = lastMenuEntry("Plugin Toggle");
         ASSERT_TRUE(entry.found);
         EXPECT_EQ(entry.checked, expected);
@@ -226,7 +226,7 @@ TEST_F(OnTop, CommandTurnsTopmostOnAndOff)
         MenuEntry entry = lastMenuEntry("Always on Top");
         ASSERT_TRUE(entry.found);
         EXPECT_EQ(entry.checked, topmost);
-        EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
     }
     broadcast("@JotletOnTop");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alwaysontop:"), "false") << "written only at shutdown";

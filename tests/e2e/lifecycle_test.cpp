@@ -1,5 +1,6 @@
 // Start-up, shutdown and the entry points, seen from the shell's side.
 #include "harness.h"
+#include "pinned.h"
 
 #include <string.h>
 
@@ -98,7 +99,7 @@ TEST_F(Lifecycle, FirstRunWritesDefaultsAndOpensTheNote)
         else
             EXPECT_EQ(settingsValue(rcPath(), d.key), d.value) << d.key;
     }
-    EXPECT_EQ(settingsLineCount(rcPath()), 23);
+    EXPECT_EQ(settingsLineCount(rcPath()), SETTINGS_KEY_COUNT);
 }
 
 TEST_F(Lifecycle, StartRegistersWithTheShellAndShutdownReleasesInOrder)

@@ -5,45 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-HWND noteEditor()
+HBITMAP createTopDownBitmap(HDC dc, int width, int height, void** bits)
 {
-    HWND note = findOwnNote();
-    return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
-}
-
-int noteEditorCount()
-{
-    HWND note = findOwnNote();
-    int count = 0;
-    for (HWND edit = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL; edit;
-         edit = FindWindowExA(note, edit, "Edit", NULL))
-        count++;
-    return count;
-}
-
-std::string textOf(HWND window)
-{
-    int length = GetWindowTextLengthA(window);
-    std::string text(length + 1, '\0');
-    int got = GetWindowTextA(window, &text[0], length + 1);
-    text.resize(got > 0 ? got : 0);
-    return text;
-}
-
-std::wstring wideTextOf(HWND window)
-{
-    int length = GetWindowTextLengthW(window);
-    std::wstring text(length + 1, L'\0');
-    int got = GetWindowTextW(window, &text[0], length + 1);
-    text.resize(got > 0 ? got : 0);
-    return text;
-}
-
-// Copies from a device context into a top-down 32-bit bitmap of our own.
-static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
-{
-    if (!source || width <= 0 || height <= 0)
-        return false;
     BITMAPINFO info;
     ZeroMemory(&info, sizeof(info));
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -52,9 +15,18 @@ static bool copyPixels(HDC source, int left, int top, int width, int height, Pic
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    *bits = NULL;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, NULL, 0);
+}
+
+// Copies from a device context into a top-down 32-bit bitmap of our own.
+static bool copyPixels(HDC source, int left, int top, int width, int height, Picture* picture)
+{
+    if (!source || width <= 0 || height <= 0)
+        return false;
     void* bits = NULL;
     HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HBITMAP bitmap = createTopDownBitmap(source, width, height, &bits);
     bool copied = false;
     if (memory && bitmap && bits) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
@@ -138,13 +110,7 @@ bool saveBitmap(const Picture& picture, const std::string& path)
         }
         bytes += row;
     }
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (out == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(out, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(out);
-    return ok && written == bytes.size();
+    return writeFileBytes(path, bytes);
 }
 
 int colourDistance(COLORREF a, COLORREF b)

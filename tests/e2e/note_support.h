@@ -8,15 +8,6 @@
 #include <string>
 #include <vector>
 
-// The editor of this program's own note (findOwnNote), and how many "Edit"
-// children that note has (there must be exactly one).
-HWND noteEditor();
-int noteEditorCount();
-// The window's text as the ANSI functions deliver it, byte for byte.
-std::string textOf(HWND window);
-// The window's text as the wide functions deliver it: every character whole.
-std::wstring wideTextOf(HWND window);
-
 // A window's pixels as 0x00BBGGRR values, row by row from the top.
 struct Picture {
     int width = 0;
@@ -24,6 +15,8 @@ struct Picture {
     std::vector<COLORREF> pixels;
     COLORREF at(int x, int y) const { return pixels[(size_t)y * width + x]; }
 };
+// A 32-bit bitmap whose rows run from the top, its pixels at *bits.
+HBITMAP createTopDownBitmap(HDC dc, int width, int height, void** bits);
 // Paints what is pending (UpdateWindow on the window and its children) and
 // reads the whole window, children included, from its own device context:
 // windows of other programs lying over it do not show.

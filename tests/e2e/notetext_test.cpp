@@ -2,13 +2,12 @@
 // autosave timer, and that no failed load or save replaces the stored text
 // with less than it held.
 #include "harness.h"
+#include "imports.h"
+#include "pinned.h"
+#include "sequence.h"
 #include "note_support.h"
 
 namespace {
-
-const WPARAM TIMER_AUTOSAVE_ID = 2;
-// The transfer buffer of the plugin: a text and its zero.
-const size_t TEXT_BUFFER_BYTES = 32768;
 
 std::string withZero(const std::string& text)
 {
@@ -45,7 +44,7 @@ void setEditorText(const std::string& text)
 
 void saveByTimer()
 {
-    EXPECT_EQ(SendMessageA(findOwnNote(), WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(findOwnNote(), WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0);
 }
 
 // Types as a keyboard would, one WM_CHAR per character.
@@ -165,6 +164,8 @@ TEST_F(NoteText, TimerMessageSavesTheTextWhetherOrNotAutoSaveIsOn)
     EXPECT_EQ(readFileBytes(textPath()), withZero("saved by the timer message"));
 }
 
+// The one test that waits for the system's timer: the period set from the
+// settings file is the one that runs.
 TEST_F(NoteText, AutoSaveFromTheSettingsFileRunsFromTheStart)
 {
     writeSettings(rcPath(), {"jotlet.autoSave: true", "jotlet.saveInterval(sec): 1"});
@@ -173,54 +174,53 @@ TEST_F(NoteText, AutoSaveFromTheSettingsFileRunsFromTheStart)
     EXPECT_TRUE(waitForFile(textPath(), withZero("no zero yet"), 5000)) << "a real tick rewrote the file";
 }
 
+// The timer as the plugin sets and kills it, and its ticks sent by hand: a
+// tick is the same message whoever sends it.
 TEST_F(NoteText, AutoSaveCommandStartsAndStopsTheTimer)
 {
     writeSettings(rcPath(), {"jotlet.autoSave: false", "jotlet.saveInterval(sec): 1"});
     ASSERT_TRUE(writeFileBytes(textPath(), "start"));
+    load();
+    TimerRecorder timers(shellPluginModule());
+    ASSERT_TRUE(timers.patched());
     start();
     setEditorText("typed while off");
-    pumpFor(1500);
-    EXPECT_EQ(readFileBytes(textPath()), "start") << "no autosave timer runs while it is off";
+    expectSequence(timers.calls(NOTE_TIMER_AUTOSAVE), {}, "no autosave timer runs while it is off");
+    EXPECT_EQ(readFileBytes(textPath()), "start");
 
     broadcast("@JotletAutoSave");
-    EXPECT_TRUE(waitForFile(textPath(), withZero("typed while off"), 5000));
+    expectSequence(timers.calls(NOTE_TIMER_AUTOSAVE), {"SetTimer 1000"}, "switched on");
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("typed while off"));
     setEditorText("ticked");
-    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked"));
     // Another program's text, with nothing typed since, is taken in at a
     // tick rather than written over.
     ASSERT_TRUE(writeFileBytes(textPath(), "written by someone else"));
-    for (int waited = 0; waited < 5000 && textOf(noteEditor()) != "written by someone else"; waited += 50)
-        pumpFor(50);
+    saveByTimer();
     EXPECT_EQ(textOf(noteEditor()), "written by someone else");
     EXPECT_EQ(readFileBytes(textPath()), "written by someone else");
     setEditorText("ticked");
-    EXPECT_TRUE(waitForFile(textPath(), withZero("ticked"), 5000));
+    saveByTimer();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked"));
 
+    timers.clear();
     broadcast("@JotletAutoSave");
-    setEditorText("not saved after off");
-    pumpFor(2500);
-    EXPECT_EQ(readFileBytes(textPath()), withZero("ticked")) << "switched off, the timer is gone";
+    expectSequence(timers.calls(NOTE_TIMER_AUTOSAVE), {"KillTimer"}, "switched off");
+    EXPECT_FALSE(KillTimer(findOwnNote(), NOTE_TIMER_AUTOSAVE)) << "switched off, the timer is gone";
 }
 
-// Records, at the first time the editor's text is asked for, how many
-// settings writes the shell has seen.
+// Puts each time the editor's text is asked for into the shell's log, among
+// the settings writes.
 HWND watchedEditor;
-int writesBeforeTextRead;
 
-int settingsWriteCount()
-{
-    int count = 0;
-    for (int at = shellLogFind("Write", 0); at >= 0; at = shellLogFind("Write", at + 1))
-        count++;
-    return count;
-}
-
-LRESULT CALLBACK watchTextRead(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK logTextRead(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* message = (const CWPSTRUCT*)lParam;
-    if (code == HC_ACTION && message->hwnd == watchedEditor && writesBeforeTextRead < 0 &&
+    if (code == HC_ACTION && message->hwnd == watchedEditor &&
         (message->message == WM_GETTEXTLENGTH || message->message == WM_GETTEXT))
-        writesBeforeTextRead = settingsWriteCount();
+        shellLog(message->message == WM_GETTEXT ? "editor WM_GETTEXT" : "editor WM_GETTEXTLENGTH");
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
@@ -230,18 +230,19 @@ TEST_F(NoteText, SaveSettingsWritesTheSettingsAndThenTheText)
     broadcast("@JotletEdgeSize 6");
     setEditorText("memo of the moment");
     watchedEditor = noteEditor();
-    writesBeforeTextRead = -1;
     shellLogClear();
-    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watchTextRead, NULL, GetCurrentThreadId());
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, logTextRead, NULL, GetCurrentThreadId());
     ASSERT_NE(hook, (HHOOK)NULL);
     broadcast("@JotletSaveSettings");
     UnhookWindowsHookEx(hook);
 
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "6");
     EXPECT_EQ(readFileBytes(textPath()), withZero("memo of the moment"));
-    int writes = settingsWriteCount();
-    EXPECT_GT(writes, 0);
-    EXPECT_EQ(writesBeforeTextRead, writes) << "every setting was written before the text was taken";
+    // Every setting is written before the text is taken.
+    std::vector<std::string> table(SETTINGS_KEY_COUNT, "Write");
+    table.push_back("editor WM_GETTEXTLENGTH");
+    table.push_back("editor WM_GETTEXT");
+    expectSequence(shellLogSteps({"Write", "editor WM_GETTEXTLENGTH", "editor WM_GETTEXT"}), table, "SaveSettings");
 }
 
 TEST_F(NoteText, ReloadSettingsReplacesUnsavedTextByTheFiles)

@@ -2,13 +2,13 @@
 // testing, timers, the right button, word wrap re-creating the editor, and
 // the shell's reconfigure message.
 #include "harness.h"
+#include "pinned.h"
+#include "sequence.h"
 #include "menu.h"
 #include "note_support.h"
 
 namespace {
 
-const WPARAM TIMER_AUTOHIDE_ID = 1;
-const WPARAM TIMER_AUTOSAVE_ID = 2;
 const LONG EDITOR_WRAPPING = WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_MULTILINE;
 const LONG EDITOR_SCROLLING = EDITOR_WRAPPING | ES_AUTOHSCROLL;
 
@@ -82,7 +82,7 @@ TEST_F(NoteWindow, TimerWithAnUnknownIdentifierDoesNothing)
     // pending; the real tick is stopped so only the sent ones count.
     SetFocus(noteEditor());
     SetFocus(note);
-    ASSERT_TRUE(KillTimer(note, TIMER_AUTOHIDE_ID));
+    ASSERT_TRUE(KillTimer(note, NOTE_TIMER_AUTOHIDE));
     ASSERT_EQ(windowRect(note).left, 0);
     ASSERT_TRUE(SetWindowTextA(noteEditor(), "changed in the editor"));
     FILETIME before = {};
@@ -98,9 +98,9 @@ TEST_F(NoteWindow, TimerWithAnUnknownIdentifierDoesNothing)
         EXPECT_EQ(CompareFileTime(&before, &after), 0);
     }
 
-    EXPECT_EQ(SendMessageA(note, WM_TIMER, TIMER_AUTOHIDE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(note, WM_TIMER, NOTE_TIMER_AUTOHIDE, 0), 0);
     EXPECT_LT(windowRect(note).left, 0) << "the known tick tucks the note away";
-    EXPECT_EQ(SendMessageA(note, WM_TIMER, TIMER_AUTOSAVE_ID, 0), 0);
+    EXPECT_EQ(SendMessageA(note, WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0);
     EXPECT_EQ(readFileBytes(textPath()), std::string("changed in the editor") + '\0');
 }
 
@@ -223,11 +223,6 @@ TEST_F(NoteWindow, WordWrapRecreatesTheEditorKeepingTextFontBrushAndFocus)
     }
 }
 
-int logIndexOf(const char* prefix)
-{
-    return shellLogFind(prefix, 0);
-}
-
 TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
 {
     start();
@@ -237,16 +232,22 @@ TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
     shellSendToRegistered(HOST_MSG_RECONFIGURE, 0, 0);
     pumpMessages();
 
-    int released = logIndexOf("DelMenu");
-    int made = logIndexOf("MakeNamedMenu");
-    ASSERT_GE(released, 0) << shellLogLine(0);
-    ASSERT_GE(made, 0);
-    EXPECT_LT(released, made) << "the old menu goes before the new one is made";
-    EXPECT_LT(released, shellLogFind("GetSettingPtr", 0)) << "and before the style is applied again";
-    EXPECT_STREQ(shellLogLine(released), "DelMenu JTL_Main");
-    EXPECT_EQ(shellLogFind("DelMenu", released + 1), -1) << "released once";
-    EXPECT_LT(made, shellLogFind("MakeNamedMenu JTL_Main", 0));
-    EXPECT_NE(shellLogFind("ShowMenu JTL_Main", made), -1);
+    // The old menu goes, once, before the style is applied again and before
+    // the new one is made; the submenus are made before the menu that holds
+    // them, and the new tree is handed to the shell whole.
+    expectSequence(
+        {
+            "DelMenu JTL_Main",
+            "GetSettingPtr",
+            "MakeNamedMenu JTL_Config",
+            "MakeNamedMenu JTL_Format",
+            "MakeNamedMenu JTL_Font",
+            "MakeNamedMenu JTL_StyleType",
+            "MakeNamedMenu JTL_Settings",
+            "MakeNamedMenu JTL_Main",
+            "ShowMenu JTL_Main",
+        },
+        "reconfigure");
     EXPECT_EQ(shellLiveMenuCount(), liveMenus) << "one whole tree, the new one";
 }
 

@@ -71,7 +71,7 @@ TEST_F(OldWindows, TransparencyCommandsChangeOnlyTheSettings)
         shellLogClear();
         broadcast(step.command);
         EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), exStyle);
-        EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
         MenuEntry entry = lastMenuEntry(step.entry);
         ASSERT_TRUE(entry.found);
         if (step.value)

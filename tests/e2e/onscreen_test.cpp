@@ -155,7 +155,7 @@ protected:
             writeSettings(rcPath(), lines);
             ASSERT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
             loaded = true;
-            layering::ProcAddressRecorder lookUps(shellPluginModule());
+            ProcAddressRecorder lookUps(shellPluginModule());
             ASSERT_TRUE(lookUps.patched());
             if (refuse)
                 lookUps.refuse({"MonitorFromRect", "MonitorFromWindow", "GetMonitorInfoA"});

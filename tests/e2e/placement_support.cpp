@@ -11,7 +11,6 @@ std::vector<SeenMessage> PlacedNoteTest::seen;
 // A tick decides within one period; this many periods without one means the
 // timer is not running.
 static const int TICK_WAIT_PERIODS = 6;
-static const int AUTOHIDE_PERIOD_MS = 300;
 static const POINT PARKED_POINTER = {900, 600};
 static const RECT ELSEWHERE_RECT = {700, 480, 740, 520};
 
@@ -85,7 +84,7 @@ int PlacedNoteTest::countSeen(HWND window, UINT message, WPARAM wParam) const
 
 int PlacedNoteTest::autoHideTicks() const
 {
-    return countSeen(note(), WM_TIMER, NOTE_AUTOHIDE_TIMER);
+    return countSeen(note(), WM_TIMER, NOTE_TIMER_AUTOHIDE);
 }
 
 bool PlacedNoteTest::waitForTicks(int n)
@@ -98,9 +97,9 @@ bool PlacedNoteTest::waitForTicks(int n)
 
 bool PlacedNoteTest::autoHideTimerRuns()
 {
-    if (!KillTimer(note(), NOTE_AUTOHIDE_TIMER))
+    if (!KillTimer(note(), NOTE_TIMER_AUTOHIDE))
         return false;
-    SetTimer(note(), NOTE_AUTOHIDE_TIMER, AUTOHIDE_PERIOD_MS, NULL);
+    SetTimer(note(), NOTE_TIMER_AUTOHIDE, AUTOHIDE_PERIOD_MS, NULL);
     return true;
 }
 

@@ -6,11 +6,10 @@
 #define JOTLET_TESTS_PLACEMENT_SUPPORT_H
 
 #include "harness.h"
+#include "pinned.h"
 
 #include <string>
 #include <vector>
-
-#define NOTE_AUTOHIDE_TIMER 1
 
 // One message that reached the note or its editor.
 struct SeenMessage {

@@ -3,6 +3,7 @@
 // Position, left presses and drags through the system's own loops, snapping
 // of every placement, the recorded placement, and display changes.
 #include "placement_support.h"
+#include "pinned.h"
 
 #include "slit.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 using Placement = PlacedNoteTest;
 
-const int EDGE = 4; // the default edgeSize
 const int SCREEN_W = 1280;
 const int SCREEN_H = 1024;
 
@@ -54,7 +54,7 @@ TEST_F(Placement, SizeCommandsKeepTheMinimumAndReachTheSettingsFile)
         broadcast(row.command);
         NoteBox expected = {100, 200, row.expectWidth, row.expectHeight};
         EXPECT_EQ(describePlacement(windowPlacement()), describePlacement(expected));
-        expectEditorInset(editorInset(), EDGE, row.command);
+        expectEditorInset(editorInset(), DEFAULT_EDGE_SIZE, row.command);
         EXPECT_GE(countSeen(note(), WM_SIZE), 1);
         stop();
         EXPECT_EQ(describePlacement(filePlacement()), describePlacement(expected));
@@ -109,7 +109,7 @@ TEST_F(Placement, SizeCommandsInvalidateOnlyWhenTheyApplyASize)
         EXPECT_EQ(farCornerInvalid(), row.applied);
         EXPECT_EQ(countSeen(note(), WM_WINDOWPOSCHANGING) > 0, row.applied);
         EXPECT_EQ(countSeen(note(), WM_SIZE), 1);
-        expectEditorInset(editorInset(), EDGE, row.label);
+        expectEditorInset(editorInset(), DEFAULT_EDGE_SIZE, row.label);
         NoteBox expected = {100, 200, row.expectWidth, row.expectHeight};
         EXPECT_EQ(describePlacement(windowPlacement()), describePlacement(expected));
         stop();
@@ -369,7 +369,7 @@ TEST_F(Placement, AltDragResizesFromTheBottomRightAndNeverBelowTheMinimum)
     NoteBox grown = {300, 300, 160, 100};
     EXPECT_EQ(describePlacement(windowPlacement()), describePlacement(grown));
     EXPECT_EQ(describePlacement(recordedPlacement()), describePlacement(grown));
-    expectEditorInset(editorInset(), EDGE, "grown");
+    expectEditorInset(editorInset(), DEFAULT_EDGE_SIZE, "grown");
 
     // The loop proposes 6 x 6; the note records 10 x 10 and takes it at once.
     clearSeen();
@@ -394,7 +394,7 @@ TEST_F(Placement, CtrlDragInTheEditorMovesTheNote)
     NoteBox expected = {350, 350, 120, 80};
     EXPECT_EQ(describePlacement(windowPlacement()), describePlacement(expected));
     EXPECT_EQ(describePlacement(recordedPlacement()), describePlacement(expected));
-    expectEditorInset(editorInset(), EDGE, "moved");
+    expectEditorInset(editorInset(), DEFAULT_EDGE_SIZE, "moved");
 }
 
 // ---- snapping ----
@@ -501,7 +501,7 @@ TEST_F(Placement, RecordedPlacementEqualsTheWindowAfterEveryMove)
         placeNote(row.x, row.y, row.width, row.height);
         EXPECT_EQ(describePlacement(windowPlacement()), describePlacement(row.expected));
         EXPECT_EQ(describePlacement(recordedPlacement()), describePlacement(row.expected));
-        expectEditorInset(editorInset(), EDGE, row.label);
+        expectEditorInset(editorInset(), DEFAULT_EDGE_SIZE, row.label);
     }
     stop();
     EXPECT_EQ(describePlacement(filePlacement()), describePlacement(moveRows[6].expected));

@@ -1,5 +1,6 @@
 // Finding, reading and writing the settings file.
 #include "harness.h"
+#include "pinned.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(SettingsFile, SnapWindowIsWrittenWithCapitalWAndReadBackThroughLowerCase)
     start();
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.snapWindow:"), "false");
-    EXPECT_EQ(settingsLineCount(rcPath()), 23) << "one line per key, whatever the letter case";
+    EXPECT_EQ(settingsLineCount(rcPath()), SETTINGS_KEY_COUNT) << "one line per key, whatever the letter case";
 }
 
 // Only a size below the note's minimum is read as that minimum.
@@ -116,7 +117,7 @@ TEST_F(SettingsFile, MissingKeysGetDefaultsAndOutOfRangeValuesStayAsRead)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), "300");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.fontHeight:"), "12");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.font:"), "Tahoma");
-    EXPECT_EQ(settingsLineCount(rcPath()), 23);
+    EXPECT_EQ(settingsLineCount(rcPath()), SETTINGS_KEY_COUNT);
 }
 
 TEST_F(SettingsFile, GarbageAndOverlongValuesAreReadSafely)
@@ -145,7 +146,7 @@ TEST_F(SettingsFile, ReloadAfterTheFileVanishedStartsAFreshDefaultFile)
     broadcast("@JotletReloadSettings");
     ASSERT_TRUE(fileExists(rcPath()));
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "4");
-    EXPECT_EQ(settingsLineCount(rcPath()), 23);
+    EXPECT_EQ(settingsLineCount(rcPath()), SETTINGS_KEY_COUNT);
     // The note is not moved by a reload; the defaults are what shutdown writes.
     EXPECT_EQ(notePlacement(note()).left, 50);
     EXPECT_NE(stop(), 0);

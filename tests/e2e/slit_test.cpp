@@ -2,6 +2,8 @@
 // docking at start and at shutdown, a note that believes itself docked with
 // no slit around, ReloadSettings, and resizing while docked.
 #include "layering_support.h"
+#include "pinned.h"
+#include "sequence.h"
 
 #include <stdio.h>
 
@@ -49,18 +51,29 @@ VOID CALLBACK escapeLoop(HWND, UINT, UINT_PTR timer, DWORD)
     PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// A note test with a slit of the stand-in's.
+class SlitTest : public LayerTest {
+protected:
+    // Makes the slit and starts the note with it.
+    void startWithSlit()
+    {
+        slit = shellCreateSlit();
+        ASSERT_NE(slit, (HWND)NULL);
+        startInSlit(slit);
+        ASSERT_NE(note(), (HWND)NULL);
+    }
+    HWND slit = NULL;
+};
+
 // ---- the InSlit command with a slit ----
 
-using Docking = LayerTest;
+using Docking = SlitTest;
 
 TEST_F(Docking, EnteringDropsTheLayeredStyleBeforeTheSlitTakesTheNote)
 {
     writeRc({"jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true", "jotlet.alpha: 120"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(isTopLevel(window)) << "the settings say floating";
     bool layeredSystem = systemHasLayeredWindows();
     ASSERT_EQ(layeringOf(window).layered, layeredSystem);
@@ -76,12 +89,12 @@ TEST_F(Docking, EnteringDropsTheLayeredStyleBeforeTheSlitTakesTheNote)
     EXPECT_EQ(add.noteExStyle & WS_EX_LAYERED, 0) << "layered when the slit got the note";
     EXPECT_EQ(add.noteParent, (HWND)NULL) << "the slit takes the note in itself";
     EXPECT_EQ(recorder.count("slit SLIT_MSG_REMOVE"), 0);
-    EXPECT_EQ(logCount(slitLine("SLIT_MSG_ADD", window).c_str()), 1) << logText();
+    EXPECT_EQ(shellLogCountOf(slitLine("SLIT_MSG_ADD", window).c_str()), 1) << shellLogText();
 
     EXPECT_TRUE(heldBySlit(window, slit));
     EXPECT_FALSE(layeringOf(window).layered);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+    EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
     EXPECT_TRUE(lastMenuEntry("In Slit").checked);
 
     EXPECT_NE(stop(), 0);
@@ -95,18 +108,15 @@ struct LeaveCase {
     BYTE opacity;
 };
 
-class Undocking : public LayerTest, public ::testing::WithParamInterface<LeaveCase> { };
+class Undocking : public SlitTest, public ::testing::WithParamInterface<LeaveCase> { };
 
 TEST_P(Undocking, PutsTheNoteBackWhereItWasAndLayeredAgain)
 {
     const LeaveCase& c = GetParam();
     writeRc({"jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 150", "jotlet.height: 90", "jotlet.inSlit: true",
              "jotlet.transparency: " + flag(c.transparency), "jotlet.alpha: 120"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT docked = screenRect(window);
     ASSERT_FALSE(docked.left == 300 && docked.top == 200) << "the slit did not place the note";
@@ -152,7 +162,7 @@ TEST_P(Undocking, PutsTheNoteBackWhereItWasAndLayeredAgain)
     } else {
         EXPECT_FALSE(layeringOf(window).layered);
     }
-    EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+    EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
     EXPECT_FALSE(lastMenuEntry("In Slit").checked);
 
     EXPECT_NE(stop(), 0);
@@ -170,15 +180,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Undocking, ::testing::Values(LeaveCase{true, 120
 TEST_F(Docking, LeavingArmsAutoHide)
 {
     writeRc({"jotlet.x: 0", "jotlet.y: 300", "jotlet.inSlit: true", "jotlet.autoHide: true"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(heldBySlit(window, slit));
     // The tick while docked decides "not hidden" and stops the timer; only a
     // new arming can tuck the note away after this.
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     ASSERT_TRUE(heldBySlit(window, slit)) << "a docked note never tucks away";
     ASSERT_NE(GetFocus(), editor());
@@ -200,11 +207,8 @@ TEST_F(Docking, LeavingArmsAutoHide)
 TEST_F(Docking, AutoHideLeavesADockedNoteWhereTheSlitPutIt)
 {
     writeRc({"jotlet.x: 0", "jotlet.y: 300", "jotlet.inSlit: true", "jotlet.autoHide: true"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
-    ASSERT_NE(window, (HWND)NULL);
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT placed = placeInParent(window);
 
@@ -214,14 +218,14 @@ TEST_F(Docking, AutoHideLeavesADockedNoteWhereTheSlitPutIt)
         WPARAM wParam;
         const char* command;
     } steps[] = {
-        {"tick", WM_TIMER, 1, nullptr},
+        {"tick", WM_TIMER, NOTE_TIMER_AUTOHIDE, nullptr},
         {"pointer on the frame", WM_NCMOUSEMOVE, HTCAPTION, nullptr},
-        {"tick again", WM_TIMER, 1, nullptr},
+        {"tick again", WM_TIMER, NOTE_TIMER_AUTOHIDE, nullptr},
         {"AutoHide off", 0, 0, "@JotletAutoHide"},
         {"AutoHide on", 0, 0, "@JotletAutoHide"},
         {"editor focused", WM_SETFOCUS, 0, nullptr},
         {"editor unfocused", WM_KILLFOCUS, 0, nullptr},
-        {"tick after focus", WM_TIMER, 1, nullptr},
+        {"tick after focus", WM_TIMER, NOTE_TIMER_AUTOHIDE, nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -267,8 +271,8 @@ TEST_P(InSlitWithoutSlit, ChangesNothing)
     for (int i = 0; i < 2; i++) {
         shellLogClear();
         broadcast("@JotletInSlit");
-        EXPECT_EQ(logCount("MakeNamedMenu"), 0) << logText();
-        EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu"), 0) << shellLogText();
+        EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
         EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), exStyle);
         EXPECT_TRUE(isTopLevel(window));
         RECT after = screenRect(window);
@@ -276,7 +280,7 @@ TEST_P(InSlitWithoutSlit, ChangesNothing)
     }
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.inSlit:"), flag(c.inSlit));
 }
 
@@ -313,17 +317,18 @@ TEST_P(DockingAtStart, FollowsTheStoredSetting)
 
     if (c.docks) {
         // Sent once the note is up: after start-up showed it.
-        ASSERT_EQ(recorder.count("slit SLIT_MSG_ADD"), 1) << recorder.text();
+        // Shown by start-up, then handed over; the slit shows what it takes.
+        const std::vector<std::string> table = {"note WM_SHOWWINDOW", "slit SLIT_MSG_ADD", "note WM_SHOWWINDOW",
+                                                "note WM_SHOWWINDOW"};
+        expectSequence(recorder.sequence(table), table, "start");
         int add = recorder.find("slit SLIT_MSG_ADD");
-        int shown = recorder.find("note WM_SHOWWINDOW");
-        ASSERT_GE(shown, 0) << recorder.text();
-        EXPECT_LT(shown, add) << recorder.text();
+        ASSERT_GE(add, 0) << recorder.text();
         EXPECT_EQ(recorder.events()[add].noteExStyle & WS_EX_LAYERED, 0);
         EXPECT_TRUE(heldBySlit(window, slit));
         EXPECT_FALSE(layeringOf(window).layered);
         EXPECT_TRUE(lastMenuEntry("In Slit").checked);
     } else {
-        EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+        EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
         EXPECT_EQ(recorder.count("slit SLIT_MSG_ADD"), 0);
         EXPECT_TRUE(isTopLevel(window));
         EXPECT_EQ(shellSlitCount(), 0);
@@ -343,40 +348,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockingAtStart,
 TEST_F(Docking, ShutdownTellsTheSlitAfterTheShellAndBeforeTheWindowsGo)
 {
     writeRc({"jotlet.inSlit: true"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     ASSERT_TRUE(heldBySlit(note(), slit));
 
     MessageRecorder recorder;
     ASSERT_TRUE(recorder.installed());
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    int unregistered = recorder.find("shell HOST_MSG_UNREGISTER");
-    int removed = recorder.find("slit SLIT_MSG_REMOVE");
-    int editGone = recorder.find("edit WM_DESTROY");
-    int noteGone = recorder.find("note WM_DESTROY");
-    ASSERT_GE(unregistered, 0) << recorder.text();
-    ASSERT_GE(removed, 0) << recorder.text();
-    ASSERT_GE(editGone, 0) << recorder.text();
-    ASSERT_GE(noteGone, 0) << recorder.text();
-    EXPECT_LT(unregistered, removed) << recorder.text();
-    EXPECT_LT(removed, editGone) << recorder.text();
-    EXPECT_LT(removed, noteGone) << recorder.text();
-    EXPECT_EQ(recorder.count("slit SLIT_MSG_REMOVE"), 1);
-    EXPECT_EQ(logCount("SLIT_MSG"), 1) << logText();
+    // The editor goes first, then its note.
+    const std::vector<std::string> table = {
+        "shell HOST_MSG_UNREGISTER",
+        "slit SLIT_MSG_REMOVE",
+        "edit WM_DESTROY",
+        "note WM_DESTROY",
+    };
+    expectSequence(recorder.sequence(table), table, "shutdown");
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_EQ(shellSlitCount(), 0);
 }
 
 TEST_F(Docking, ShutdownOfAFloatingNoteSendsTheSlitNothing)
 {
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     ASSERT_TRUE(isTopLevel(note()));
     shellLogClear();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
 }
 
 // ---- always on top and the slit ----
@@ -386,7 +383,7 @@ TEST_F(Docking, ShutdownOfAFloatingNoteSendsTheSlitNothing)
 TEST_F(Docking, TopmostRequestAtStartComesBeforeDocking)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.alwaysontop: true"});
-    HWND slit = shellCreateSlit();
+    slit = shellCreateSlit();
     ASSERT_NE(slit, (HWND)NULL);
     MessageRecorder recorder;
     ASSERT_TRUE(recorder.installed());
@@ -413,9 +410,7 @@ TEST_F(Docking, TopmostRequestAtStartComesBeforeDocking)
 TEST_F(Docking, OnTopWhileDockedChangesOnlyTheSetting)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.alwaysontop: false", "jotlet.x: 300", "jotlet.y: 200"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
@@ -432,7 +427,7 @@ TEST_F(Docking, OnTopWhileDockedChangesOnlyTheSetting)
         EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), exStyle);
         RECT after = placeInParent(window);
         EXPECT_TRUE(EqualRect(&before, &after));
-        EXPECT_EQ(logCount("MakeNamedMenu JTL_Main "), 1);
+        EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1);
         EXPECT_EQ(lastMenuEntry("Always on Top").checked, checked);
     }
 
@@ -476,12 +471,12 @@ TEST_P(DockedWithoutSlit, IsNotLayeredAndTellsNoSlit)
 {
     startWith({"jotlet.transparency: true", "jotlet.alpha: 100"});
     EXPECT_EQ(layeringOf(note()).layered, systemHasLayeredWindows() && !docked());
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     broadcast("@JotletInSlit");
     broadcast("@JotletWidthSize 180");
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.inSlit:"), flag(docked())) << "InSlit changed it";
 }
 
@@ -545,7 +540,7 @@ TEST_P(DockedWithoutSlit, NeverSnaps)
     if (docked()) {
         EXPECT_EQ(place.left, 3);
         EXPECT_EQ(place.top, 4);
-        EXPECT_EQ(logCount("SnapWindowToEdge"), 0);
+        EXPECT_EQ(shellLogCountOf("SnapWindowToEdge"), 0);
     } else {
         EXPECT_EQ(place.left, 0);
         EXPECT_EQ(place.top, 0);
@@ -565,13 +560,13 @@ TEST_P(DockedWithoutSlit, NeverTucksAway)
     int width = home.right - home.left;
     int tucked = docked() ? 0 : 1 - width;
 
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     EXPECT_EQ(screenRect(window).left, tucked) << "after a tick";
     sendNote(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(0, 310));
     pumpMessages();
     EXPECT_EQ(screenRect(window).left, 0) << "the pointer on the frame brings it back";
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     EXPECT_EQ(screenRect(window).left, tucked) << "after the next tick";
     broadcast("@JotletAutoHide");
@@ -598,16 +593,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockedWithoutSlit, ::testing::ValuesIn(heldCases
 
 // ---- ReloadSettings ----
 
-using ReloadDocked = LayerTest;
+using ReloadDocked = SlitTest;
 
 // Still docked by the file: the layered style is taken off again and the
 // slit lays itself out anew.
 TEST_F(ReloadDocked, StillDockedReappliesAndUpdatesTheSlit)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.transparency: true", "jotlet.alpha: 100"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_LAYERED);
@@ -615,8 +608,8 @@ TEST_F(ReloadDocked, StillDockedReappliesAndUpdatesTheSlit)
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount("SLIT_MSG_UPDATE 0 0x0"), 1) << logText();
-    EXPECT_EQ(logCount("SLIT_MSG"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG_UPDATE 0 0x0"), 1) << shellLogText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_FALSE(layeringOf(window).layered) << "applyTransparency did not run";
     EXPECT_TRUE(heldBySlit(window, slit));
 }
@@ -627,9 +620,7 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 {
     writeRc(
         {"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200", "jotlet.transparency: true", "jotlet.alpha: 100"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT docked = screenRect(window);
@@ -639,8 +630,8 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount(slitLine("SLIT_MSG_REMOVE", window).c_str()), 1) << logText();
-    EXPECT_EQ(logCount("SLIT_MSG"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf(slitLine("SLIT_MSG_REMOVE", window).c_str()), 1) << shellLogText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 1) << shellLogText();
     EXPECT_TRUE(isTopLevel(window));
     RECT after = screenRect(window);
     EXPECT_TRUE(EqualRect(&docked, &after)) << "moved to " << after.left << "," << after.top;
@@ -657,17 +648,15 @@ TEST_F(ReloadDocked, FloatingByTheFileOnlyLeavesTheSlit)
 TEST_F(ReloadDocked, DockedByTheFileIsNotHandedToTheSlit)
 {
     writeRc({"jotlet.inSlit: false", "jotlet.x: 300", "jotlet.y: 200"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(isTopLevel(window));
     writeRc({"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200"});
 
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount("SLIT_MSG_ADD"), 0) << logText();
-    EXPECT_EQ(logCount("SLIT_MSG_UPDATE 0 0x0"), 1) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG_ADD"), 0) << shellLogText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG_UPDATE 0 0x0"), 1) << shellLogText();
     EXPECT_TRUE(isTopLevel(window));
     EXPECT_EQ(shellSlitCount(), 0);
     EXPECT_FALSE(layeringOf(window).layered);
@@ -686,7 +675,7 @@ TEST_F(ReloadDocked, WithoutSlitTheLayeredStyleWaitsForACommand)
     writeRc({"jotlet.inSlit: false"});
     shellLogClear();
     broadcast("@JotletReloadSettings");
-    EXPECT_EQ(logCount("SLIT_MSG"), 0) << logText();
+    EXPECT_EQ(shellLogCountOf("SLIT_MSG"), 0) << shellLogText();
     EXPECT_FALSE(layeringOf(window).layered);
     broadcast("@JotletTransparent");
     EXPECT_EQ(layeringOf(window).layered, systemHasLayeredWindows());
@@ -701,7 +690,7 @@ TEST_F(ReloadDocked, DockedNoteIsNeverTakenForTuckedAway)
     start();
     HWND window = note();
     ASSERT_NE(window, (HWND)NULL);
-    sendNote(WM_TIMER, 1, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOHIDE, 0);
     pumpMessages();
     ASSERT_EQ(screenRect(window).left, 0);
     writeRc({"jotlet.inSlit: false", "jotlet.x: 0", "jotlet.y: 300", "jotlet.autoHide: true"});
@@ -719,9 +708,7 @@ TEST_F(ReloadDocked, DockedNoteIsNeverTakenForTuckedAway)
 TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
 {
     writeRc({"jotlet.inSlit: true", "jotlet.x: 300", "jotlet.y: 200", "jotlet.width: 120", "jotlet.height: 80"});
-    HWND slit = shellCreateSlit();
-    ASSERT_NE(slit, (HWND)NULL);
-    startInSlit(slit);
+    ASSERT_NO_FATAL_FAILURE(startWithSlit());
     HWND window = note();
     ASSERT_TRUE(heldBySlit(window, slit));
     RECT before = placeInParent(window);
@@ -731,9 +718,12 @@ TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
     shellLogClear();
     broadcast("@JotletWidthSize 200");
 
+    // Resized where it is, the slit told, and the slit lays it out again.
+    const std::vector<std::string> table = {"note WM_WINDOWPOSCHANGING", "slit SLIT_MSG_UPDATE",
+                                            "note WM_WINDOWPOSCHANGING"};
+    expectSequence(recorder.sequence(table), table, "resized");
     int update = recorder.find("slit SLIT_MSG_UPDATE");
     ASSERT_GE(update, 0) << recorder.text();
-    EXPECT_EQ(recorder.count("slit SLIT_MSG_UPDATE"), 1);
     // Before the slit lays it out again, the note has its new size where it was.
     const Event& told = recorder.events()[update];
     EXPECT_EQ(told.noteInParent.left, before.left);
@@ -742,7 +732,6 @@ TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
     EXPECT_EQ(told.noteInParent.bottom - told.noteInParent.top, 80);
     int resized = recorder.find("note WM_WINDOWPOSCHANGING");
     ASSERT_GE(resized, 0);
-    EXPECT_LT(resized, update);
     EXPECT_NE(recorder.events()[resized].position.flags & SWP_NOMOVE, 0u) << recorder.text();
 
     RECT after = screenRect(window);

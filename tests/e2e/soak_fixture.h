@@ -14,8 +14,6 @@
 #include "soak_support.h"
 #include "soak_text.h"
 
-std::vector<std::string> split(const std::string& line, char separator);
-
 class Soak : public OwnNoteTest {
 protected:
     void SetUp() override;

@@ -11,8 +11,8 @@
 
 namespace {
 
-const int TEXT_KEPT_SHORT = 3000; // typing clears the editor beyond this
-const int TEXT_LONGEST = 32766;   // the longest text that survives a save and a load whole
+const int TEXT_KEPT_SHORT = 3000;                  // typing clears the editor beyond this
+const int TEXT_LONGEST = (int)NOTE_TEXT_LIMIT - 1; // the longest text that survives a save and a load whole
 const int ESCAPE_AFTER_MS = 40;
 const int LONGEST_HOLD = 80;       // steps another program holds jotlet.txt open or read-only
 const size_t APPEND_BELOW = 20000; // another editor adds a line to a text shorter than this
@@ -367,7 +367,7 @@ void Soak::saveTick()
 {
     std::string fileBefore = others->bytes();
     log("WM_TIMER 2 (autosave), jotlet.txt " + others->describe());
-    sendNote(WM_TIMER, 2, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0);
     checkSaved(fileBefore, editorText(), "an autosave", false);
 }
 
@@ -560,7 +560,7 @@ std::string Soak::outsideText(const std::string& before, std::string* form)
         text += std::string(1, '\0') + "after the zero";
         *form += " with a zero inside";
     } else {
-        size_t length = (size_t)random.between(NOTE_TEXT_LIMIT + 1, 40000);
+        size_t length = (size_t)random.between((int)NOTE_TEXT_LIMIT + 1, 40000);
         while (text.size() < length)
             text += "a long line written outside " + std::to_string(text.size()) + "\r\n";
         text += '\0';
@@ -578,7 +578,7 @@ bool Soak::savedJustBefore()
         return false;
     std::string fileBefore = others->bytes();
     log("WM_TIMER 2 (autosave) just before, jotlet.txt " + others->describe());
-    sendNote(WM_TIMER, 2, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0);
     checkSaved(fileBefore, editorText(), "an autosave", false);
     return true;
 }

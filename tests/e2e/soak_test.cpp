@@ -33,25 +33,11 @@
 #include "slit.h"
 #include "style.h"
 
-std::vector<std::string> split(const std::string& line, char separator)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t end = line.find(separator, start);
-        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
 namespace {
 
 const uint64_t DEFAULT_SEED = 0x50A4C0DE;
 const long DEFAULT_STEPS = 200000;
 const int DEFAULT_SECONDS = 60;
-const int MENU_TREE_SIZE = 6; // JTL_Main and its five submenus
 const DWORD ANSWER_MS = 5000; // for WM_NULL to the note and the shell
 const DWORD HANG_MS = 60000;  // no step finished for this long: report and end
 
@@ -332,7 +318,7 @@ void Soak::finish()
     log("the other programs let go of jotlet.txt; WM_TIMER 2 (autosave)");
     others->letGo();
     std::string fileBefore = others->bytes();
-    sendNote(WM_TIMER, 2, 0);
+    sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0);
     pumpMessages();
     checkSaved(fileBefore, editorText(), "an autosave", false);
     checkText();

@@ -12,7 +12,7 @@ const ULONGLONG TIME_TICK = 10000;
 std::string loadedText(const std::string& bytes)
 {
     std::string text = bytes.substr(0, bytes.find('\0'));
-    if ((int)text.size() > NOTE_TEXT_LIMIT)
+    if (text.size() > NOTE_TEXT_LIMIT)
         text.resize(NOTE_TEXT_LIMIT);
     return text;
 }

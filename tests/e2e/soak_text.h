@@ -12,8 +12,7 @@
 #include <utility>
 #include <vector>
 
-// The most text the note holds, in bytes.
-const int NOTE_TEXT_LIMIT = 32767;
+#include "pinned.h"
 
 // What a load of these file bytes puts into the editor: the text up to the
 // first zero, cut to what the note holds (the soak runs in a single-byte

@@ -380,10 +380,7 @@ class ShellFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string root = testExeFolder() + "runs\\";
-        CreateDirectoryA(root.c_str(), NULL);
-        folder = root + info->test_suite_name() + "." + info->name() + "\\";
+        folder = currentTestFolder();
         clearFolder();
         CreateDirectoryA(folder.c_str(), NULL);
         ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()));

@@ -16,9 +16,9 @@
 
 namespace {
 
-// ---- a tree described as data ----
+// ---- a tree described as data: what a test builds and then expects to see ----
 
-struct ItemSpec {
+struct WantedItem {
     const char* kind; // as the snapshot names it
     const char* title;
     const char* command;
@@ -30,16 +30,16 @@ struct ItemSpec {
     const char* child; // identifier of a submenu's menu
 };
 
-struct MenuSpec {
+struct WantedMenu {
     const char* id;
     const char* title;
-    std::vector<ItemSpec> items;
+    std::vector<WantedItem> items;
 };
 
-typedef std::vector<MenuSpec> TreeSpec; // the root first
+typedef std::vector<WantedMenu> WantedTree; // the root first
 
 // Shaped like the note's own menu: submenus two deep, every kind of entry.
-TreeSpec sampleTree()
+WantedTree sampleTree()
 {
     return {
         {"JTL_Main",
@@ -67,10 +67,10 @@ TreeSpec sampleTree()
     };
 }
 
-ItemSpec* specItem(TreeSpec& tree, const char* title)
+WantedItem* wantedItem(WantedTree& tree, const char* title)
 {
-    for (MenuSpec& menu : tree) {
-        for (ItemSpec& item : menu.items) {
+    for (WantedMenu& menu : tree) {
+        for (WantedItem& item : menu.items) {
             if (strcmp(item.title, title) == 0) {
                 return &item;
             }
@@ -81,18 +81,18 @@ ItemSpec* specItem(TreeSpec& tree, const char* title)
 
 // Made the way the note makes its menu: every menu first, children attached
 // to their parents in entry order; returns the root, null when any call failed.
-Menu* buildTree(const TreeSpec& tree, bool popup)
+Menu* buildTree(const WantedTree& tree, bool popup)
 {
     std::vector<Menu*> menus;
-    for (const MenuSpec& spec : tree) {
-        Menu* menu = MakeNamedMenu(spec.title, spec.id, popup);
+    for (const WantedMenu& wanted : tree) {
+        Menu* menu = MakeNamedMenu(wanted.title, wanted.id, popup);
         if (!menu) {
             return nullptr;
         }
         menus.push_back(menu);
     }
     for (size_t m = 0; m < tree.size(); m++) {
-        for (const ItemSpec& item : tree[m].items) {
+        for (const WantedItem& item : tree[m].items) {
             std::string kind = item.kind;
             MenuItem* made = nullptr;
             if (kind == "command") {
@@ -119,13 +119,13 @@ Menu* buildTree(const TreeSpec& tree, bool popup)
 }
 
 // The snapshot lines of one menu as its description says they must read.
-std::string expectedMenuLines(const MenuSpec& menu)
+std::string expectedMenuLines(const WantedMenu& menu)
 {
     char line[1024];
     snprintf(line, sizeof(line), "menu\t%s\t%s\t%d\n", menu.id, menu.title, (int)menu.items.size());
     std::string text = line;
     for (size_t i = 0; i < menu.items.size(); i++) {
-        const ItemSpec& item = menu.items[i];
+        const WantedItem& item = menu.items[i];
         snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n", menu.id, (int)i, item.kind,
                  item.title, item.command, item.checked ? 1 : 0, item.value, item.minimum, item.maximum, item.text,
                  item.child);
@@ -134,9 +134,9 @@ std::string expectedMenuLines(const MenuSpec& menu)
     return text;
 }
 
-const MenuSpec* specMenu(const TreeSpec& tree, const char* id)
+const WantedMenu* wantedMenu(const WantedTree& tree, const char* id)
 {
-    for (const MenuSpec& menu : tree) {
+    for (const WantedMenu& menu : tree) {
         if (strcmp(menu.id, id) == 0) {
             return &menu;
         }
@@ -145,17 +145,17 @@ const MenuSpec* specMenu(const TreeSpec& tree, const char* id)
 }
 
 // Tree order: a menu, then each of its submenus with theirs.
-void appendTreeLines(const TreeSpec& tree, const MenuSpec& menu, std::string* out)
+void appendTreeLines(const WantedTree& tree, const WantedMenu& menu, std::string* out)
 {
     *out += expectedMenuLines(menu);
-    for (const ItemSpec& item : menu.items) {
+    for (const WantedItem& item : menu.items) {
         if (strcmp(item.kind, "submenu") == 0) {
-            appendTreeLines(tree, *specMenu(tree, item.child), out);
+            appendTreeLines(tree, *wantedMenu(tree, item.child), out);
         }
     }
 }
 
-std::string expectedSnapshot(const TreeSpec& tree)
+std::string expectedSnapshot(const WantedTree& tree)
 {
     std::string text;
     appendTreeLines(tree, tree[0], &text);
@@ -280,7 +280,7 @@ protected:
 
     // Replaces the fixture's tree the way the note does: the old root goes
     // first, then the new tree is made and shown.
-    bool show(const TreeSpec& tree, bool popup)
+    bool show(const WantedTree& tree, bool popup)
     {
         if (root) {
             DelMenu(root);
@@ -389,7 +389,7 @@ TEST(MenuText, LongTextsAreCutToTheirBuffer)
 
 TEST_F(Menus, SnapshotDescribesTheTreeLastShown)
 {
-    TreeSpec tree = sampleTree();
+    WantedTree tree = sampleTree();
     ASSERT_FALSE(show(tree, false)); // nothing open: shows nothing, but is the last tree given
     EXPECT_EQ(expectedSnapshot(tree), snapshot());
     // The documented line format, spelled out once.
@@ -401,7 +401,7 @@ TEST_F(Menus, SnapshotDescribesTheTreeLastShown)
 
 TEST_F(Menus, SnapshotTooLongForTheBufferKeepsWholeMenus)
 {
-    TreeSpec tree = sampleTree();
+    WantedTree tree = sampleTree();
     ASSERT_FALSE(show(tree, false));
     std::string first = expectedMenuLines(tree[0]);
     std::vector<char> buffer(first.size() + 10, 'x');
@@ -492,11 +492,11 @@ TEST_F(Menus, RebuildWithoutPopupUpdatesTheOpenMenusInPlace)
     EXPECT_EQ(0, checkColumnInk("JTL_Config", "Always on Top"));
     EXPECT_GT(checkColumnInk("JTL_Config", "Auto Hide"), 0);
 
-    TreeSpec changed = sampleTree();
-    specItem(changed, "Always on Top")->checked = true;
-    specItem(changed, "Auto Hide")->checked = false;
-    specItem(changed, "Width Size")->value = 300;
-    specItem(changed, "Width Size")->maximum = 1920;
+    WantedTree changed = sampleTree();
+    wantedItem(changed, "Always on Top")->checked = true;
+    wantedItem(changed, "Auto Hide")->checked = false;
+    wantedItem(changed, "Width Size")->value = 300;
+    wantedItem(changed, "Width Size")->maximum = 1920;
     ASSERT_TRUE(show(changed, false));
 
     EXPECT_EQ(main, shellMenuWindow("JTL_Main"));
@@ -526,7 +526,7 @@ TEST_F(Menus, RebuildWithoutAnOpenSubmenuClosesOnlyThatSubmenu)
 {
     openSampleWithConfig();
     HWND main = shellMenuWindow("JTL_Main");
-    TreeSpec smaller = sampleTree();
+    WantedTree smaller = sampleTree();
     smaller[0].items.erase(smaller[0].items.begin()); // no Configuration entry
     smaller.erase(smaller.begin() + 1);
     ASSERT_TRUE(show(smaller, false));
@@ -546,10 +546,10 @@ TEST_F(Menus, FreedTreeStaysUsableWhileItsMenuIsOpen)
     root = nullptr;
     EXPECT_EQ(liveAtStart, shellLiveMenuCount());
     // New menus take the freed places in the pool with other contents.
-    TreeSpec other = sampleTree();
-    for (MenuSpec& menu : other) {
+    WantedTree other = sampleTree();
+    for (WantedMenu& menu : other) {
         menu.id = "OTHER";
-        for (ItemSpec& item : menu.items) {
+        for (WantedItem& item : menu.items) {
             item.command = "@Other";
             item.title = "Other";
             item.checked = !item.checked;
@@ -584,7 +584,7 @@ TEST_F(Menus, PickBroadcastsTheCommandUnchangedAndCloses)
     };
     for (const char* command : commands) {
         heard.clear();
-        TreeSpec tree = {{"T_Root", "Root", {{"command", "Pick me", command, false, 0, 0, 0, "", ""}}}};
+        WantedTree tree = {{"T_Root", "Root", {{"command", "Pick me", command, false, 0, 0, 0, "", ""}}}};
         ASSERT_TRUE(show(tree, true)) << command;
         HWND window = shellMenuWindow("T_Root");
         ASSERT_TRUE(shellMenuPick("T_Root", "Pick me")) << command;
@@ -625,8 +625,8 @@ void rebuildLikeThePlugin(const std::string& text)
         return;
     }
     onTopChecked = !onTopChecked;
-    TreeSpec tree = sampleTree();
-    specItem(tree, "Always on Top")->checked = onTopChecked;
+    WantedTree tree = sampleTree();
+    wantedItem(tree, "Always on Top")->checked = onTopChecked;
     DelMenu(*refreshedRoot);
     *refreshedRoot = buildTree(tree, false);
     if (*refreshedRoot) {
@@ -646,8 +646,8 @@ TEST_F(Menus, CtrlPickKeepsTheMenuOpenAndItFollowsTheCommandsRebuild)
         pumpMessages();
         EXPECT_EQ(round, (int)heard.size());
         EXPECT_EQ(config, shellMenuWindow("JTL_Config")) << "round " << round;
-        TreeSpec expected = sampleTree();
-        specItem(expected, "Always on Top")->checked = onTopChecked;
+        WantedTree expected = sampleTree();
+        wantedItem(expected, "Always on Top")->checked = onTopChecked;
         EXPECT_EQ(expectedMenuLines(expected[1]), openSnapshot("JTL_Config")) << "round " << round;
         EXPECT_EQ(onTopChecked, checkColumnInk("JTL_Config", "Always on Top") > 0) << "round " << round;
     }
@@ -663,8 +663,8 @@ TEST_F(Menus, PlainPickClosesBeforeTheCommandsRebuild)
     EXPECT_EQ(std::vector<std::string>{"@JotletOnTop"}, heard);
     EXPECT_EQ(0, shellOpenMenuCount());
     ASSERT_TRUE(root != nullptr);
-    TreeSpec expected = sampleTree();
-    specItem(expected, "Always on Top")->checked = true;
+    WantedTree expected = sampleTree();
+    wantedItem(expected, "Always on Top")->checked = true;
     EXPECT_EQ(expectedSnapshot(expected), snapshot());
 }
 
@@ -690,9 +690,9 @@ TEST_F(Menus, IntegerEntryBroadcastsTheValueClampedToItsRange)
     };
     for (const EntryCase& c : cases) {
         heard.clear();
-        TreeSpec tree = {{"T_Root",
-                          "Root",
-                          {{"int", "Alpha Value", "@JotletAlphaValue", false, 100, c.minimum, c.maximum, "", ""}}}};
+        WantedTree tree = {{"T_Root",
+                            "Root",
+                            {{"int", "Alpha Value", "@JotletAlphaValue", false, 100, c.minimum, c.maximum, "", ""}}}};
         ASSERT_TRUE(show(tree, true)) << c.typed;
         EXPECT_TRUE(shellMenuEnter("T_Root", "Alpha Value", c.typed)) << c.typed;
         EXPECT_EQ(std::vector<std::string>{c.broadcast}, heard) << c.typed;
@@ -782,9 +782,9 @@ TEST_F(Menus, EditBoxStartsWithTheValueAndSurvivesARefresh)
     GetWindowTextA(box, text, sizeof(text));
     EXPECT_STREQ("120", text);
     SendMessageA(box, WM_CHAR, '9', 1); // replaces the selected text
-    TreeSpec changed = sampleTree();
-    specItem(changed, "Always on Top")->checked = true;
-    specItem(changed, "Width Size")->minimum = 50;
+    WantedTree changed = sampleTree();
+    wantedItem(changed, "Always on Top")->checked = true;
+    wantedItem(changed, "Width Size")->minimum = 50;
     ASSERT_TRUE(show(changed, false));
     EXPECT_EQ(box, shellMenuEditBox());
     SendMessageA(box, WM_KEYDOWN, VK_RETURN, 1);

@@ -45,9 +45,7 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string root = testExeFolder() + "runs\\";
-        CreateDirectoryA(root.c_str(), NULL);
-        folder = root + info->test_suite_name() + "." + info->name() + "\\";
+        folder = currentTestFolder();
         CreateDirectoryA(folder.c_str(), NULL);
         pluginFolder = folder + "plugin\\";
         homeFolder = folder + "home\\";

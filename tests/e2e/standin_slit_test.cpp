@@ -55,6 +55,16 @@ protected:
     }
 
     void add(HWND w) { SendMessageA(slit, SLIT_MSG_ADD, 0, (LPARAM)w); }
+    // Two popups, 100 x 60 and 80 x 40, handed to the slit in that order.
+    void addTwo(HWND* first, HWND* second)
+    {
+        *first = popup(100, 60);
+        *second = popup(80, 40);
+        ASSERT_NE(nullptr, *first);
+        ASSERT_NE(nullptr, *second);
+        add(*first);
+        add(*second);
+    }
     void remove(HWND w) { SendMessageA(slit, SLIT_MSG_REMOVE, 0, (LPARAM)w); }
     void update() { SendMessageA(slit, SLIT_MSG_UPDATE, 0, 0); }
 
@@ -141,12 +151,9 @@ TEST_F(Slit, IsAVisibleToolWindowAtTheRightEdge)
 
 TEST_F(Slit, AddedWindowsBecomeChildrenInAColumn)
 {
-    HWND first = popup(100, 60);
-    HWND second = popup(80, 40);
-    ASSERT_NE(nullptr, first);
-    ASSERT_NE(nullptr, second);
-    add(first);
-    add(second);
+    HWND first = NULL;
+    HWND second = NULL;
+    ASSERT_NO_FATAL_FAILURE(addTwo(&first, &second));
     ASSERT_EQ(2, shellSlitCount());
     EXPECT_EQ(first, shellSlitWindow(0));
     EXPECT_EQ(second, shellSlitWindow(1));
@@ -161,12 +168,9 @@ TEST_F(Slit, AddedWindowsBecomeChildrenInAColumn)
 
 TEST_F(Slit, UpdateLaysOutAgainAfterAResize)
 {
-    HWND first = popup(100, 60);
-    HWND second = popup(80, 40);
-    ASSERT_NE(nullptr, first);
-    ASSERT_NE(nullptr, second);
-    add(first);
-    add(second);
+    HWND first = NULL;
+    HWND second = NULL;
+    ASSERT_NO_FATAL_FAILURE(addTwo(&first, &second));
     const int secondTop = where(second).inSlit.top;
     ASSERT_TRUE(SetWindowPos(first, NULL, 0, 0, 130, 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
     EXPECT_EQ(secondTop, where(second).inSlit.top) << "the slit moved before being asked";
@@ -179,12 +183,9 @@ TEST_F(Slit, UpdateLaysOutAgainAfterAResize)
 
 TEST_F(Slit, RemoveGivesATopLevelPopupBackAtOnce)
 {
-    HWND first = popup(100, 60);
-    HWND second = popup(80, 40);
-    ASSERT_NE(nullptr, first);
-    ASSERT_NE(nullptr, second);
-    add(first);
-    add(second);
+    HWND first = NULL;
+    HWND second = NULL;
+    ASSERT_NO_FATAL_FAILURE(addTwo(&first, &second));
     remove(first);
     expectTopLevel(first, 100, 60);
     ASSERT_EQ(1, shellSlitCount());
@@ -281,12 +282,9 @@ TEST_F(Slit, FullSlitIgnoresOneMore)
 
 TEST_F(Slit, WindowDestroyedWhileHeldIsForgotten)
 {
-    HWND first = popup(100, 60);
-    HWND second = popup(80, 40);
-    ASSERT_NE(nullptr, first);
-    ASSERT_NE(nullptr, second);
-    add(first);
-    add(second);
+    HWND first = NULL;
+    HWND second = NULL;
+    ASSERT_NO_FATAL_FAILURE(addTwo(&first, &second));
     ASSERT_TRUE(DestroyWindow(first));
     EXPECT_EQ(1, shellSlitCount());
     EXPECT_EQ(second, shellSlitWindow(0));

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "note_support.h"
+
 namespace {
 
 const COLORREF SENTINEL = RGB(1, 2, 3);
@@ -23,17 +25,9 @@ class Canvas {
 public:
     Canvas()
     {
-        BITMAPINFO info;
-        ZeroMemory(&info, sizeof(info));
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = CANVAS_WIDTH;
-        info.bmiHeader.biHeight = -CANVAS_HEIGHT;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = NULL;
         dc_ = CreateCompatibleDC(NULL);
-        bitmap_ = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+        bitmap_ = createTopDownBitmap(NULL, CANVAS_WIDTH, CANVAS_HEIGHT, &bits);
         if (dc_ && bitmap_)
             old_ = SelectObject(dc_, bitmap_);
         RECT all = {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};

@@ -4,6 +4,7 @@
 // in every script. Runs in code page 1252 here, and in 932 in
 // tests/codepage/run-code-page-932.sh.
 #include "harness.h"
+#include "pinned.h"
 #include "note_support.h"
 #include "realinput.h"
 
@@ -13,7 +14,6 @@
 namespace {
 
 // The log's size, as the plugin names it.
-const int UNDO_STEPS = 100;
 
 bool hasLoneSurrogate(const std::wstring& text)
 {
@@ -352,7 +352,7 @@ TEST_P(UndoLoad, TheReplacedTextIsOneStepBack)
     if (GetParam().reload)
         broadcast("@JotletReloadSettings");
     else
-        sendNote(WM_TIMER, 2);
+        sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE);
     pumpMessages();
     ASSERT_EQ(text(), L"outside text");
     SetForegroundWindow(note());

@@ -6,6 +6,7 @@
 // file never passes 32,768 bytes. Runs in code page 1252 here, and in 932 in
 // tests/codepage/run-code-page-932.sh.
 #include "harness.h"
+#include "pinned.h"
 #include "note_support.h"
 #include "realinput.h"
 
@@ -17,7 +18,6 @@
 namespace {
 
 const std::string UTF8_MARK = "\xEF\xBB\xBF";
-const size_t STORED_LIMIT_BYTES = 32768;
 
 std::string withZero(const std::string& text)
 {
@@ -234,7 +234,7 @@ TEST_F(UnicodeText, FilesFromOtherProgramsLoadWholeOrAreKeptBeforeTheyAreReplace
         EXPECT_NE(stop(), 0);
         const std::string saved = c.saved.empty() ? withZero(c.file) : c.saved;
         EXPECT_TRUE(sameBytes(readFileBytes(textPath()), saved));
-        EXPECT_LE(saved.size(), STORED_LIMIT_BYTES);
+        EXPECT_LE(saved.size(), TEXT_BUFFER_BYTES);
         std::vector<std::string> kept = keptOriginals();
         ASSERT_EQ(kept.size(), c.originalKept ? 1u : 0u);
         if (c.originalKept)
@@ -377,7 +377,7 @@ TEST_F(UnicodeText, TypingStopsWhereTheStoredFileWouldPassItsLimit)
     EXPECT_NE(stop(), 0);
     const std::string stored = readFileBytes(textPath());
     EXPECT_TRUE(sameBytes(stored, utf8Stored(utf8Of(memo + L"aāb"))));
-    EXPECT_EQ(stored.size(), STORED_LIMIT_BYTES);
+    EXPECT_EQ(stored.size(), TEXT_BUFFER_BYTES);
 }
 
 // The editor pastes within the key's own message; a paste into a short text
@@ -399,7 +399,7 @@ TEST_F(UnicodeText, APasteIntoAShortTextStopsAtTheLimit)
         EXPECT_TRUE(sameText(wideTextOf(editor()), repeated(L"ā", 16382))) << "32,768 bytes are";
     }
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(readFileBytes(textPath()).size(), STORED_LIMIT_BYTES);
+    EXPECT_EQ(readFileBytes(textPath()).size(), TEXT_BUFFER_BYTES);
 }
 
 TEST_F(UnicodeText, TheLimitCountsTheFormTheTextWouldBeStoredIn)

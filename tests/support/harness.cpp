@@ -126,6 +126,19 @@ static std::vector<std::string> lines(const std::string& bytes)
     return result;
 }
 
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
 std::string settingsValue(const std::string& path, const std::string& key)
 {
     std::string wanted = lower(key);
@@ -245,15 +258,19 @@ static std::string makeFolder(const std::string& path)
     return path;
 }
 
-void NoteTest::SetUp()
+std::string currentTestFolder()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
         if (c == '/' || c == '\\')
             c = '_';
-    std::string root = makeFolder(testExeFolder() + "runs") + "\\";
-    std::string folder = root + name + "\\";
+    return makeFolder(testExeFolder() + "runs") + "\\" + name + "\\";
+}
+
+void NoteTest::SetUp()
+{
+    std::string folder = currentTestFolder();
     removeTree(folder);
     makeFolder(folder);
     pluginFolder = makeFolder(folder + "plugin") + "\\";
@@ -275,12 +292,17 @@ void NoteTest::TearDown()
     closeNotepads();
 }
 
-int NoteTest::start(bool expectSuccess)
+void NoteTest::load()
 {
     if (!loaded) {
         EXPECT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
         loaded = true;
     }
+}
+
+int NoteTest::start(bool expectSuccess)
+{
+    load();
     int result = shellBeginPlugin();
     if (expectSuccess) {
         EXPECT_EQ(result, 0);
@@ -292,10 +314,7 @@ int NoteTest::start(bool expectSuccess)
 
 int NoteTest::startInSlit(HWND slit, bool expectSuccess)
 {
-    if (!loaded) {
-        EXPECT_TRUE(shellLoadPlugin((pluginFolder + "jotlet.dll").c_str()));
-        loaded = true;
-    }
+    load();
     int result = shellBeginSlitPlugin(slit);
     if (expectSuccess) {
         EXPECT_EQ(result, 0);
@@ -322,7 +341,7 @@ void NoteTest::unload()
 
 HWND NoteTest::note() const
 {
-    return findOwnWindow("Jotlet");
+    return findOwnNote();
 }
 
 void NoteTest::focusEditorAtEnd()
@@ -336,8 +355,7 @@ void NoteTest::focusEditorAtEnd()
 
 HWND NoteTest::editor() const
 {
-    HWND window = note();
-    return window ? FindWindowExA(window, NULL, "Edit", NULL) : NULL;
+    return noteEditor();
 }
 
 void NoteTest::broadcast(const std::string& text)
@@ -361,12 +379,7 @@ void NoteTest::writeSettings(const std::string& path, const std::vector<std::str
 
 std::string NoteTest::editorText() const
 {
-    HWND edit = editor();
-    int length = GetWindowTextLengthA(edit);
-    std::string text(length + 1, '\0');
-    int got = GetWindowTextA(edit, &text[0], length + 1);
-    text.resize(got);
-    return text;
+    return textOf(editor());
 }
 
 void NoteTest::setKeys(bool alt, bool ctrl, bool leftButton)
@@ -493,6 +506,40 @@ HWND findOwnWindow(const char* className)
 HWND findOwnNote()
 {
     return findOwnWindow("Jotlet");
+}
+
+HWND noteEditor()
+{
+    HWND note = findOwnNote();
+    return note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
+}
+
+std::string textOf(HWND window)
+{
+    int length = GetWindowTextLengthA(window);
+    std::string text(length + 1, '\0');
+    int got = GetWindowTextA(window, &text[0], length + 1);
+    text.resize(got > 0 ? got : 0);
+    return text;
+}
+
+std::wstring wideTextOf(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(length + 1, L'\0');
+    int got = GetWindowTextW(window, &text[0], length + 1);
+    text.resize(got > 0 ? got : 0);
+    return text;
+}
+
+int noteEditorCount()
+{
+    HWND note = findOwnNote();
+    int count = 0;
+    for (HWND edit = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL; edit;
+         edit = FindWindowExA(note, edit, "Edit", NULL))
+        count++;
+    return count;
 }
 
 // ---- programs the note opens ----

@@ -15,7 +15,19 @@
 std::string testExeFolder();
 // This program's own note window (top-level, or docked in the slit), or null.
 HWND findOwnNote();
+// The editor of that note, and how many "Edit" children the note has (there
+// must be exactly one).
+HWND noteEditor();
+int noteEditorCount();
+// The window's text as the ANSI functions deliver it, byte for byte.
+std::string textOf(HWND window);
+// The window's text as the wide functions deliver it: every character whole.
+std::wstring wideTextOf(HWND window);
 std::string builtPluginPath();
+// The running test's own folder, runs\<suite>.<test>\ beside this program
+// (the slashes of parameterised names replaced); runs\ is made, the folder
+// itself is left to the test.
+std::string currentTestFolder();
 
 std::string readFileBytes(const std::string& path, bool* exists = nullptr);
 bool writeFileBytes(const std::string& path, const std::string& bytes);
@@ -30,6 +42,8 @@ void removeTree(const std::string& folder);
 // regardless of case.
 std::string settingsValue(const std::string& path, const std::string& key);
 int settingsLineCount(const std::string& path);
+// The parts of text between separators: one more than there are separators.
+std::vector<std::string> split(const std::string& text, char separator);
 
 // Delivers pending messages (posted and sent) until the queue is empty.
 void pumpMessages();
@@ -66,6 +80,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Loads the copy of jotlet.dll without starting it (so that its imports
+    // can be watched), unless it is loaded already.
+    void load();
     // Loads the copy of jotlet.dll and starts it; expects success unless told.
     int start(bool expectSuccess = true);
     int startInSlit(HWND slit, bool expectSuccess = true);
