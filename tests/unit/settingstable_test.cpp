@@ -51,14 +51,14 @@ std::string shippedFile()
     return file;
 }
 
-TEST(SettingsFile, ShippedSampleIsTheFirstRunFile)
+TEST(SettingsTable, ShippedSampleIsTheFirstRunFile)
 {
     EXPECT_EQ(shippedFile(), firstRunFile());
 }
 
 // The colour defaults are given twice, as the shell reads them and as a
 // number; the two must name one colour.
-TEST(SettingsFile, ColourDefaultsAgree)
+TEST(SettingsTable, ColourDefaultsAgree)
 {
     for (int i = 0; i < settingRowCount; i++) {
         const SettingRow& row = settingRows[i];
