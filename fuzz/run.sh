@@ -79,7 +79,7 @@ build() {
         -o "$work/bin/commandtext_fuzz"
       ;;
     rcfile)
-      clang++ "${flags[@]}" -I "$root/shell" \
+      clang++ "${flags[@]}" -I "$root" \
         "$root/fuzz/rcfile_fuzz.cpp" "$root/shell/rcfile.cpp" -o "$work/bin/rcfile_fuzz"
       ;;
   esac

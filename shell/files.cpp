@@ -1,4 +1,4 @@
-#include "standin.h"
+#include "shell/standin.h"
 
 #include <shellapi.h>
 #include <stdio.h>

@@ -12,9 +12,9 @@
 //
 // Errors are one line on standard error, never a box; the exit code tells a
 // script what happened (the EXIT_ values of program.h).
-#include "program.h"
-#include "standin.h"
-#include "slit.h"
+#include "shell/program.h"
+#include "shell/standin.h"
+#include "shell/slit.h"
 
 #include <stdio.h>
 #include <string.h>

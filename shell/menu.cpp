@@ -1,8 +1,8 @@
 // The shell's menu functions: a pool of menus that plugins fill and free, and
 // ShowMenu, which hands a copy of a tree to the menu windows.
-#include "menu.h"
-#include "menutree.h"
-#include "standin.h"
+#include "shell/menu.h"
+#include "shell/menutree.h"
+#include "shell/standin.h"
 
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // What tests see of the open menus, and a hand for them: every action is the
 // mouse or key messages a person would produce, sent where the system would
 // deliver them.
-#include "menuwindow.h"
+#include "shell/menuwindow.h"
 
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // The edit box over an integer or text entry: the user types (or steps an
 // integer with the arrow keys or the wheel) and Enter sends the value.
-#include "menuwindow.h"
-#include "standin.h"
+#include "shell/menuwindow.h"
+#include "shell/standin.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -6,8 +6,8 @@
 // clicks; then another window of this process becoming active closes the
 // menus. Every mouse message is read in screen coordinates and handed to the
 // menu under the pointer, whichever window received it.
-#include "menuwindow.h"
-#include "standin.h"
+#include "shell/menuwindow.h"
+#include "shell/standin.h"
 
 #include <windowsx.h>
 

@@ -1,6 +1,6 @@
 // Where the parts of a menu window lie: rows of entries under a title row,
 // as wide as the widest entry.
-#include "menuwindow.h"
+#include "shell/menuwindow.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // Drawing one menu window into any device context, so that a test can draw
 // it into a bitmap and read the pixels.
-#include "menuwindow.h"
+#include "shell/menuwindow.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // The texts of menu items: what an item shows, what it broadcasts, and the
 // snapshot line that describes it to the tests.
-#include "menutree.h"
+#include "shell/menutree.h"
 
 #include <limits.h>
 #include <stdio.h>

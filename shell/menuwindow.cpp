@@ -1,7 +1,7 @@
 // The open menus: one popup window per menu of the open chain, placed beside
 // its parent, opened, refreshed in place and closed.
-#include "menuwindow.h"
-#include "standin.h"
+#include "shell/menuwindow.h"
+#include "shell/standin.h"
 
 #include <string.h>
 

@@ -3,8 +3,8 @@
 #ifndef JOTLET_SHELL_MENUWINDOW_H
 #define JOTLET_SHELL_MENUWINDOW_H
 
-#include "menu.h"
-#include "menutree.h"
+#include "shell/menu.h"
+#include "shell/menutree.h"
 
 // Layout in pixels; MENU_CHECK_COLUMN (menu.h) is the first column.
 #define MENU_ARROW_COLUMN 18

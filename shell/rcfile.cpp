@@ -1,4 +1,4 @@
-#include "rcfile.h"
+#include "shell/rcfile.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "menu.h"
-#include "slit.h"
+#include "shell/menu.h"
+#include "shell/slit.h"
 
 namespace layering {
 

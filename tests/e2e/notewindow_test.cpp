@@ -2,7 +2,7 @@
 // testing, timers, the right button, word wrap re-creating the editor, and
 // the shell's reconfigure message.
 #include "harness.h"
-#include "menu.h"
+#include "shell/menu.h"
 #include "note_support.h"
 
 namespace {

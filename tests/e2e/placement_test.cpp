@@ -4,7 +4,7 @@
 // of every placement, the recorded placement, and display changes.
 #include "placement_support.h"
 
-#include "slit.h"
+#include "shell/slit.h"
 
 namespace {
 

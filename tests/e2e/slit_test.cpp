@@ -5,7 +5,7 @@
 
 #include <stdio.h>
 
-#include "slit.h"
+#include "shell/slit.h"
 
 namespace {
 

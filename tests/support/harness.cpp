@@ -383,7 +383,7 @@ void NoteTest::setKeys(bool alt, bool ctrl, bool leftButton)
 
 // ---- commands and menu ----
 
-#include "menu.h"
+#include "shell/menu.h"
 
 LRESULT sendBroadcast(HWND window, const char* text)
 {
@@ -463,7 +463,7 @@ RECT insetWithin(HWND parent, HWND child)
     return inset;
 }
 
-#include "slit.h"
+#include "shell/slit.h"
 
 struct OwnWindowSearch {
     const char* className;
