@@ -80,7 +80,7 @@ build() {
       ;;
     rcfile)
       clang++ "${flags[@]}" -I "$root" \
-        "$root/fuzz/rcfile_fuzz.cpp" "$root/shell/rcfile.cpp" -o "$work/bin/rcfile_fuzz"
+        "$root/fuzz/rcfile_fuzz.cpp" "$root/shell/rcfile.cpp" "$root/shell/rcvalue.cpp" -o "$work/bin/rcfile_fuzz"
       ;;
   esac
 }

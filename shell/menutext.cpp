@@ -1,6 +1,7 @@
 // The texts of menu items: what an item shows, what it broadcasts, and the
 // snapshot line that describes it to the tests.
 #include "shell/menutree.h"
+#include "shell/rcvalue.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -43,44 +44,20 @@ int menuClamp(int value, int minimum, int maximum)
     return value;
 }
 
-// Decimal, optional sign, spaces around; numbers beyond int saturate, so
-// that clamping to the range still gives the nearest end.
+// The settings files' integer reader, with spaces allowed around the number
+// as a person may type them; numbers beyond int saturate, so that clamping to
+// the range still gives the nearest end.
 bool menuParseInt(const char* text, int* value)
 {
-    const char* p = text;
-    while (*p == ' ') {
-        p++;
+    size_t length = strlen(text);
+    while (length > 0 && text[length - 1] == ' ') {
+        length--;
     }
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') {
-        p++;
+    while (length > 0 && *text == ' ') {
+        text++;
+        length--;
     }
-    if (*p < '0' || *p > '9') {
-        return false;
-    }
-    const long long limit = (long long)INT_MAX + 1;
-    long long number = 0;
-    while (*p >= '0' && *p <= '9') {
-        number = number * 10 + (*p - '0');
-        if (number > limit) {
-            number = limit;
-        }
-        p++;
-    }
-    while (*p == ' ') {
-        p++;
-    }
-    if (*p != '\0') {
-        return false;
-    }
-    if (negative) {
-        number = -number;
-    }
-    if (number > INT_MAX) {
-        number = INT_MAX;
-    }
-    *value = (int)number;
-    return true;
+    return rcParseInt(text, length, value);
 }
 
 const char* menuKindName(MenuItemKind kind)
