@@ -5,6 +5,7 @@
 
 #include "support/harness.h"
 #include "shell/menu.h"
+#include "shell/menuedit.h"
 #include "shell/menutree.h"
 #include "shell/standin.h"
 
