@@ -9,6 +9,7 @@
 // menus. Every mouse message is read in screen coordinates and handed to the
 // menu under the pointer, whichever window received it.
 #include "shell/menuwindow.h"
+#include "shell/menu.h"
 #include "shell/menuedit.h"
 #include "shell/menupaint.h"
 #include "shell/standin.h"
