@@ -3,10 +3,10 @@
 #include <stdio.h>
 
 #include "baseline.h"
-#include "menu.h"
+#include "shell/menu.h"
 #include "menureplay.h"
 #include "notefigures.h"
-#include "standin.h"
+#include "shell/standin.h"
 
 // Somewhere on the screen away from the note, where menus may open.
 #define POINTER_X 600

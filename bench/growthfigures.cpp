@@ -4,7 +4,7 @@
 
 #include "baseline.h"
 #include "notefigures.h"
-#include "standin.h"
+#include "shell/standin.h"
 
 #define TIMER_AUTOSAVE 2
 // The bare EDIT's popup lies beside the note, never over it.

@@ -18,7 +18,7 @@
 #include "growthfigures.h"
 #include "notefigures.h"
 #include "savetick.h"
-#include "standin.h"
+#include "shell/standin.h"
 #include "table.h"
 #include "textforms.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "menu.h"
+#include "shell/menu.h"
 
 #define SNAPSHOT_SIZE 65536
 

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "baseline.h"
-#include "standin.h"
+#include "shell/standin.h"
 
 #define TIMER_AUTOSAVE 2
 // The fill window lies beside the note, never over it: a covered note would

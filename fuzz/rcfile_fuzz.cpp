@@ -13,7 +13,7 @@
 #include <string>
 
 #include "check.h"
-#include "rcfile.h"
+#include "shell/rcfile.h"
 
 namespace {
 

@@ -70,8 +70,8 @@ build() {
         -o "$work/bin/commandtext_fuzz"
       ;;
     rcfile)
-      clang++ "${flags[@]}" -I "$root/shell" \
-        "$root/fuzz/rcfile_fuzz.cpp" "$root/shell/rcfile.cpp" -o "$work/bin/rcfile_fuzz"
+      clang++ "${flags[@]}" -I "$root" \
+        "$root/fuzz/rcfile_fuzz.cpp" "$root/shell/rcfile.cpp" "$root/shell/rcvalue.cpp" -o "$work/bin/rcfile_fuzz"
       ;;
   esac
 }

@@ -1,8 +1,8 @@
 // The shell window and what plugins register with it: the host messages they
 // want to receive and the windows they make sticky.
-#include "standin.h"
-#include "menu.h"
-#include "slit.h"
+#include "shell/standin.h"
+#include "shell/menu.h"
+#include "shell/slit.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "standin.h"
+#include "shell/standin.h"
 
 #include <shellapi.h>
 #include <stdio.h>
@@ -28,7 +28,7 @@ void shellSetHomeFolder(const char* folder)
     snprintf(homeFolder, sizeof(homeFolder), "%s%s", folder, addSeparator ? "\\" : "");
 }
 
-static bool programFolder(char* folder, size_t size)
+bool shellProgramFolder(char* folder, size_t size)
 {
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(NULL, path, sizeof(path));
@@ -61,7 +61,7 @@ char* GetBlackboxPath(char* buffer, int size)
         }
         return buffer;
     }
-    programFolder(buffer, (size_t)size);
+    shellProgramFolder(buffer, (size_t)size);
     return buffer;
 }
 

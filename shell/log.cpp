@@ -1,4 +1,4 @@
-#include "standin.h"
+#include "shell/standin.h"
 
 #include <stdarg.h>
 #include <stdio.h>

@@ -12,9 +12,9 @@
 //
 // Errors are one line on standard error, never a box; the exit code tells a
 // script what happened (the EXIT_ values of program.h).
-#include "program.h"
-#include "standin.h"
-#include "slit.h"
+#include "shell/program.h"
+#include "shell/standin.h"
+#include "shell/slit.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -154,15 +154,8 @@ static bool fullPath(const char* path, char* out, size_t outSize)
 static bool defaultPluginPath(char* out, size_t outSize)
 {
     char program[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, program, sizeof(program));
-    if (length == 0 || length >= sizeof(program)) {
+    if (!shellProgramFolder(program, sizeof(program))) {
         return false;
-    }
-    char* lastSeparator = strrchr(program, '\\');
-    if (lastSeparator) {
-        lastSeparator[1] = '\0';
-    } else {
-        program[0] = '\0';
     }
     int needed = snprintf(out, outSize, "%sjotlet.dll", program);
     return needed > 0 && (size_t)needed < outSize;

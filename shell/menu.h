@@ -25,6 +25,11 @@
 // ShowMenu of a root made with popup false opens nothing; when a menu whose
 // root has the same identifier is open, it shows the new tree in place, and so
 // do its open submenus, each matched by identifier.
+//
+// This is the menus' face to the rest of the shell and to the tests: the
+// snapshot and the count of live menus come from the tree (menutree.cpp),
+// shellHideMenus from the windows (menuwindow.cpp), the rest from the test
+// driver (menudrive.cpp).
 #ifndef JOTLET_SHELL_MENU_H
 #define JOTLET_SHELL_MENU_H
 

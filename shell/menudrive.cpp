@@ -1,7 +1,10 @@
 // What tests see of the open menus, and a hand for them: every action is the
 // mouse or key messages a person would produce, sent where the system would
 // deliver them.
-#include "menuwindow.h"
+#include "shell/menu.h"
+#include "shell/menuedit.h"
+#include "shell/menupaint.h"
+#include "shell/menuwindow.h"
 
 #include <string.h>
 
@@ -84,19 +87,27 @@ static void clickItem(const char* menuId, const char* title, WPARAM keys)
     SendMessageA(target, WM_LBUTTONUP, keys, at);
 }
 
-static bool pick(const char* menuId, const char* title, WPARAM keys)
+// Clicks the entry when it is of one of the two kinds; false when no open
+// menu has such an entry.
+static bool clickItemOf(const char* menuId, const char* title, MenuItemKind kind, MenuItemKind orKind, WPARAM keys,
+                        int* level, int* item)
 {
-    int level = -1;
-    int item = -1;
-    if (!findItem(menuId, title, &level, &item)) {
+    if (!findItem(menuId, title, level, item)) {
         return false;
     }
-    MenuItemKind kind = menuLevel(level)->page->items[item].kind;
-    if (kind != MENU_ITEM_COMMAND && kind != MENU_ITEM_SUBMENU) {
+    MenuItemKind found = menuLevel(*level)->page->items[*item].kind;
+    if (found != kind && found != orKind) {
         return false;
     }
     clickItem(menuId, title, keys);
     return true;
+}
+
+static bool pick(const char* menuId, const char* title, WPARAM keys)
+{
+    int level = -1;
+    int item = -1;
+    return clickItemOf(menuId, title, MENU_ITEM_COMMAND, MENU_ITEM_SUBMENU, keys, &level, &item);
 }
 
 bool shellMenuPick(const char* menuId, const char* title)
@@ -113,14 +124,9 @@ HWND shellMenuBeginEdit(const char* menuId, const char* title)
 {
     int level = -1;
     int item = -1;
-    if (!findItem(menuId, title, &level, &item)) {
+    if (!clickItemOf(menuId, title, MENU_ITEM_INT, MENU_ITEM_STRING, 0, &level, &item)) {
         return NULL;
     }
-    MenuItemKind kind = menuLevel(level)->page->items[item].kind;
-    if (kind != MENU_ITEM_INT && kind != MENU_ITEM_STRING) {
-        return NULL;
-    }
-    clickItem(menuId, title, 0);
     return menuIsEditingItem(level, item) ? menuEditBox() : NULL;
 }
 

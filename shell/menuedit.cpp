@@ -1,8 +1,13 @@
-// The edit box over an integer or text entry: the user types (or steps an
-// integer with the arrow keys or the wheel) and Enter sends the value.
-#include "menuwindow.h"
-#include "standin.h"
+// Editing a value: the edit box over an integer or text entry, where the user
+// types (or steps an integer with the arrow keys or the wheel), and Enter
+// broadcasts the command with the value.
+#include "shell/menuedit.h"
+#include "shell/menupaint.h"
+#include "shell/menuwindow.h"
+#include "shell/rcvalue.h"
+#include "shell/standin.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -29,6 +34,11 @@ int menuEditLevel()
     return edit.box ? edit.level : -1;
 }
 
+int menuEditItem()
+{
+    return edit.box ? edit.item : -1;
+}
+
 bool menuIsEditingItem(int level, int item)
 {
     return edit.box && edit.level == level && edit.item == item;
@@ -43,6 +53,78 @@ int menuCommitCount()
 {
     return edit.commits;
 }
+
+// ---- values ----
+
+// A reversed range is read the other way round rather than refused.
+int menuClamp(int value, int minimum, int maximum)
+{
+    if (minimum > maximum) {
+        int swap = minimum;
+        minimum = maximum;
+        maximum = swap;
+    }
+    if (value < minimum) {
+        return minimum;
+    }
+    if (value > maximum) {
+        return maximum;
+    }
+    return value;
+}
+
+// The settings files' integer reader, with spaces allowed around the number
+// as a person may type them.
+bool menuParseInt(const char* text, int* value)
+{
+    size_t length = strlen(text);
+    while (length > 0 && text[length - 1] == ' ') {
+        length--;
+    }
+    while (length > 0 && *text == ' ') {
+        text++;
+        length--;
+    }
+    return rcParseInt(text, length, value);
+}
+
+// "COMMAND VALUE" or "COMMAND TEXT". False when an integer item was given
+// something that is not a number; out is then left empty.
+static bool entryText(const MenuItem* item, const char* entered, char* out, size_t size)
+{
+    out[0] = '\0';
+    if (item->kind == MENU_ITEM_INT) {
+        int value = 0;
+        if (!menuParseInt(entered, &value)) {
+            return false;
+        }
+        snprintf(out, size, "%s %d", item->command, menuClamp(value, item->minimum, item->maximum));
+        return true;
+    }
+    if (item->kind == MENU_ITEM_STRING) {
+        snprintf(out, size, "%s %s", item->command, entered);
+        return true;
+    }
+    return false;
+}
+
+// The value an integer edit shows after the arrow keys or the wheel moved it
+// by steps; text that is no number starts again from the item's value.
+static int stepValue(const MenuItem* item, const char* current, int steps)
+{
+    int value = item->value;
+    menuParseInt(current, &value);
+    long long moved = (long long)value + steps;
+    if (moved > INT_MAX) {
+        moved = INT_MAX;
+    }
+    if (moved < INT_MIN) {
+        moved = INT_MIN;
+    }
+    return menuClamp((int)moved, item->minimum, item->maximum);
+}
+
+// ---- the edit box ----
 
 static const MenuItem* editedItem()
 {
@@ -65,7 +147,7 @@ static void commitEdit()
     char typed[MENU_TEXT_SIZE];
     GetWindowTextA(edit.box, typed, sizeof(typed));
     char text[MENU_BROADCAST_SIZE];
-    if (!entry || !menuEntryText(entry, typed, text, sizeof(text))) {
+    if (!entry || !entryText(entry, typed, text, sizeof(text))) {
         MessageBeep(MB_OK);
         SendMessageA(edit.box, EM_SETSEL, 0, -1);
         return;
@@ -83,7 +165,7 @@ static void stepEdit(int steps)
     }
     char typed[MENU_TEXT_SIZE];
     GetWindowTextA(edit.box, typed, sizeof(typed));
-    snprintf(typed, sizeof(typed), "%d", menuStepValue(entry, typed, steps));
+    snprintf(typed, sizeof(typed), "%d", stepValue(entry, typed, steps));
     SetWindowTextA(edit.box, typed);
     SendMessageA(edit.box, EM_SETSEL, 0, -1);
 }

@@ -1,8 +1,142 @@
-// Drawing one menu window into any device context, so that a test can draw
-// it into a bitmap and read the pixels.
-#include "menuwindow.h"
+// A menu window's face: where its title and entries lie (rows under a title
+// row, as wide as the widest entry, sized by the shell's menu font), and
+// drawing it into any device context, so that a test can draw it into a
+// bitmap and read the pixels.
+#include "shell/menupaint.h"
 
 #include <string.h>
+
+HFONT menuFont()
+{
+    return (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+}
+
+static int rowHeight()
+{
+    static int height;
+    if (height == 0) {
+        HDC dc = GetDC(NULL);
+        HGDIOBJ old = SelectObject(dc, menuFont());
+        TEXTMETRICA metrics;
+        height = GetTextMetricsA(dc, &metrics) ? metrics.tmHeight + 6 : 19;
+        SelectObject(dc, old);
+        ReleaseDC(NULL, dc);
+    }
+    return height;
+}
+
+int menuTitleHeight()
+{
+    return rowHeight() + 4;
+}
+
+static bool isSeparatorLine(const MenuItem* item)
+{
+    return item->kind == MENU_ITEM_SEPARATOR && item->title[0] == '\0';
+}
+
+static int itemHeight(const Menu* page, int item)
+{
+    return isSeparatorLine(&page->items[item]) ? MENU_SEPARATOR_HEIGHT : rowHeight();
+}
+
+int menuItemTop(const Menu* page, int item)
+{
+    int top = menuTitleHeight();
+    for (int i = 0; i < item && i < page->itemCount; i++) {
+        top += itemHeight(page, i);
+    }
+    return top;
+}
+
+int menuItemAt(const Menu* page, int y)
+{
+    int top = menuTitleHeight();
+    for (int i = 0; i < page->itemCount; i++) {
+        int bottom = top + itemHeight(page, i);
+        if (y >= top && y < bottom) {
+            return i;
+        }
+        top = bottom;
+    }
+    return -1;
+}
+
+static int textWidth(HDC dc, const char* text)
+{
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    return size.cx;
+}
+
+// "Title: " before an edit box.
+static void valuePrefix(const MenuItem* item, char* out, size_t size)
+{
+    menuCopyText(out, size, item->title);
+    size_t length = strlen(out);
+    if (length + 2 < size) {
+        out[length] = ':';
+        out[length + 1] = ' ';
+        out[length + 2] = '\0';
+    }
+}
+
+SIZE menuPageSize(const Menu* page)
+{
+    HDC dc = GetDC(NULL);
+    HGDIOBJ old = SelectObject(dc, menuFont());
+    int width = textWidth(dc, page->title) + 2 * MENU_TEXT_PADDING;
+    for (int i = 0; i < page->itemCount; i++) {
+        const MenuItem* item = &page->items[i];
+        char label[MENU_LABEL_SIZE];
+        menuItemLabel(item, label, sizeof(label));
+        int needed = textWidth(dc, label);
+        if (item->kind == MENU_ITEM_INT || item->kind == MENU_ITEM_STRING) {
+            char prefix[MENU_TITLE_SIZE + 2];
+            valuePrefix(item, prefix, sizeof(prefix));
+            int withEdit = textWidth(dc, prefix) + MENU_EDIT_MIN_WIDTH;
+            needed = needed > withEdit ? needed : withEdit;
+        }
+        needed += MENU_CHECK_COLUMN + MENU_ARROW_COLUMN;
+        width = needed > width ? needed : width;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(NULL, dc);
+    SIZE size;
+    size.cx = width > MENU_MIN_WIDTH ? width : MENU_MIN_WIDTH;
+    size.cy = menuItemTop(page, page->itemCount) + 2;
+    return size;
+}
+
+RECT menuItemRect(const Menu* page, int item, int width)
+{
+    RECT rect;
+    rect.left = 0;
+    rect.top = menuItemTop(page, item);
+    rect.right = width;
+    rect.bottom = rect.top + itemHeight(page, item);
+    return rect;
+}
+
+// The part of an entry's row right of "Title: ", where its edit box lies.
+RECT menuValueRect(const Menu* page, int item, int width)
+{
+    RECT rect = menuItemRect(page, item, width);
+    char prefix[MENU_TITLE_SIZE + 2];
+    valuePrefix(&page->items[item], prefix, sizeof(prefix));
+    HDC dc = GetDC(NULL);
+    HGDIOBJ old = SelectObject(dc, menuFont());
+    rect.left = MENU_CHECK_COLUMN + textWidth(dc, prefix);
+    SelectObject(dc, old);
+    ReleaseDC(NULL, dc);
+    rect.right = width - MENU_TEXT_PADDING;
+    if (rect.right - rect.left < MENU_EDIT_MIN_WIDTH / 2) {
+        rect.left = rect.right - MENU_EDIT_MIN_WIDTH / 2;
+    }
+    return rect;
+}
+
+// ---- painting ----
 
 static void fillSolid(HDC dc, const RECT* rect, int sysColor)
 {
@@ -42,17 +176,16 @@ static void drawTitle(HDC dc, const Menu* page, int width)
     DrawTextA(dc, page->title, -1, &bar, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-static void drawItem(HDC dc, const MenuLevel* open, int index, bool editing, int width)
+static void drawItem(HDC dc, const Menu* page, int index, bool lit, bool editing, int width)
 {
-    const MenuItem* item = &open->page->items[index];
-    RECT row = menuItemRect(open->page, index, width);
-    if (item->kind == MENU_ITEM_SEPARATOR && item->title[0] == '\0') {
+    const MenuItem* item = &page->items[index];
+    RECT row = menuItemRect(page, index, width);
+    if (isSeparatorLine(item)) {
         RECT line = {MENU_TEXT_PADDING, (row.top + row.bottom) / 2 - 1, width - MENU_TEXT_PADDING,
                      (row.top + row.bottom) / 2 + 1};
         DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
         return;
     }
-    bool lit = index == open->hotItem || index == open->openItem;
     COLORREF color = GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     if (item->kind == MENU_ITEM_SEPARATOR) {
         color = GetSysColor(COLOR_GRAYTEXT);
@@ -80,20 +213,14 @@ static void drawItem(HDC dc, const MenuLevel* open, int index, bool editing, int
     DrawTextA(dc, label, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-void menuDrawLevel(HDC dc, int level)
+void menuDrawPage(HDC dc, const Menu* page, const RECT* client, int hotItem, int openItem, int editedItem)
 {
-    const MenuLevel* open = menuLevel(level);
-    if (!open) {
-        return;
-    }
-    RECT client;
-    GetClientRect(open->window, &client);
-    fillSolid(dc, &client, COLOR_MENU);
+    fillSolid(dc, client, COLOR_MENU);
     HGDIOBJ oldFont = SelectObject(dc, menuFont());
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    drawTitle(dc, open->page, client.right);
-    for (int i = 0; i < open->page->itemCount; i++) {
-        drawItem(dc, open, i, menuIsEditingItem(level, i), client.right);
+    drawTitle(dc, page, client->right);
+    for (int i = 0; i < page->itemCount; i++) {
+        drawItem(dc, page, i, i == hotItem || i == openItem, i == editedItem, client->right);
     }
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);

@@ -1,5 +1,6 @@
-// Menus as the shell keeps them: the handles a plugin builds with the
-// Make...Menu functions, and the copies that open menu windows draw from.
+// The menu tree and its snapshot: the handles a plugin builds with the
+// Make...Menu functions, the copies that open menu windows draw from, and the
+// texts of their entries. No window is involved.
 #ifndef JOTLET_SHELL_MENUTREE_H
 #define JOTLET_SHELL_MENUTREE_H
 
@@ -63,21 +64,15 @@ struct MenuCopy {
     Menu pages[MENU_COPY_PAGES];
 };
 
-// menu.cpp
-void menuCopyTree(const Menu* root, MenuCopy* out);
-
-// menutext.cpp: values in, values out; no window involved.
+// Copies as much as fits and always terminates; false when the text was cut.
 bool menuCopyText(char* dest, size_t size, const char* source);
-int menuClamp(int value, int minimum, int maximum);
-bool menuParseInt(const char* text, int* value);
-const char* menuKindName(MenuItemKind kind);
+// What an entry shows: its title, and for an integer or text entry
+// "Title: value".
 void menuItemLabel(const MenuItem* item, char* out, size_t size);
-bool menuEntryText(const MenuItem* item, const char* entered, char* out, size_t size);
+// Copies the tree of root into out, as ShowMenu does.
+void menuCopyTree(const Menu* root, MenuCopy* out);
+// Appends the menu's snapshot lines (shell/menu.h) at out + used; returns the
+// new length, or -1 when they do not fit (out then keeps what it had).
 int menuAppendSnapshot(const Menu* menu, char* out, int size, int used);
-int menuStepValue(const MenuItem* item, const char* current, int steps);
-
-// menuwindow.cpp
-bool menuWindowsPopup(const Menu* root);
-bool menuWindowsRefresh(const Menu* root);
 
 #endif

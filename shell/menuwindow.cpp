@@ -1,9 +1,21 @@
 // The open menus: one popup window per menu of the open chain, placed beside
-// its parent, opened, refreshed in place and closed.
-#include "menuwindow.h"
-#include "standin.h"
+// its parent, opened, refreshed in place and closed; and what the mouse and
+// the keyboard do to them.
+//
+// Menus are not modal: the root holds the mouse capture, so that a click
+// anywhere in this thread (on a plugin's window too) reaches it and one
+// outside the menus closes them. An edit box takes the mouse back for its own
+// clicks; then another window of this process becoming active closes the
+// menus. Every mouse message is read in screen coordinates and handed to the
+// menu under the pointer, whichever window received it.
+#include "shell/menuwindow.h"
+#include "shell/menu.h"
+#include "shell/menuedit.h"
+#include "shell/menupaint.h"
+#include "shell/standin.h"
 
 #include <string.h>
+#include <windowsx.h>
 
 #define MENU_WINDOW_CLASS "JotletStandinMenu"
 #define MENU_WINDOW_STYLE (WS_POPUP | WS_BORDER)
@@ -17,6 +29,9 @@ static int levelCount;
 static POINT rootOrigin;
 // The window that was active before the menu took the keyboard.
 static HWND activeBefore;
+// A release acts only after a press on a menu, not after a press elsewhere
+// that opened the menu.
+static bool pressedInside;
 
 static LRESULT CALLBACK menuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -50,7 +65,7 @@ int menuLevelOfId(const char* id)
     return -1;
 }
 
-void menuRedraw(int level)
+static void redrawLevel(int level)
 {
     if (level >= 0 && level < levelCount) {
         InvalidateRect(levels[level].window, NULL, FALSE);
@@ -138,7 +153,7 @@ static bool openLevel(const Menu* page)
 
 // The levels leave the chain before their windows go, so that the messages
 // a destroy sends (activation, capture) find nothing left to close.
-void menuCloseLevelsFrom(int level)
+static void closeLevelsFrom(int level)
 {
     if (level >= levelCount) {
         return;
@@ -154,7 +169,7 @@ void menuCloseLevelsFrom(int level)
     levelCount = level;
     if (level > 0) {
         levels[level - 1].openItem = -1;
-        menuRedraw(level - 1);
+        redrawLevel(level - 1);
     }
     for (int i = 0; i < count; i++) {
         DestroyWindow(doomed[i]);
@@ -169,12 +184,12 @@ void menuCloseAll()
     bool hadKeyboard = menuLevelOfWindow(GetActiveWindow()) >= 0;
     HWND restore = activeBefore;
     activeBefore = NULL;
-    menuForgetPress();
+    pressedInside = false;
     menuEndEdit(false);
     if (GetCapture() == levels[0].window) {
         ReleaseCapture();
     }
-    menuCloseLevelsFrom(0);
+    closeLevelsFrom(0);
     // Closed by a key or a click on the menu: the keyboard goes back where
     // it was. Closed because another window became active: it stays there.
     if (hadKeyboard && restore && IsWindow(restore) && IsWindowVisible(restore)) {
@@ -187,14 +202,14 @@ void shellHideMenus()
     menuCloseAll();
 }
 
-bool menuSelectable(const Menu* page, int item)
+static bool isSelectable(const Menu* page, int item)
 {
     return item >= 0 && item < page->itemCount && page->items[item].kind != MENU_ITEM_SEPARATOR;
 }
 
-void menuOpenSubmenu(int level, int item, bool highlightFirst)
+static void openSubmenu(int level, int item, bool highlightFirst)
 {
-    menuCloseLevelsFrom(level + 1);
+    closeLevelsFrom(level + 1);
     MenuLevel* open = &levels[level];
     const Menu* child = open->page->items[item].submenu;
     if (!child) {
@@ -202,24 +217,243 @@ void menuOpenSubmenu(int level, int item, bool highlightFirst)
     }
     open->hotItem = item;
     open->openItem = item;
-    menuRedraw(level);
+    redrawLevel(level);
     if (!openLevel(child)) {
         open->openItem = -1;
         return;
     }
     for (int i = 0; highlightFirst && i < child->itemCount; i++) {
-        if (menuSelectable(child, i)) {
+        if (isSelectable(child, i)) {
             levels[level + 1].hotItem = i;
             break;
         }
     }
 }
 
+// ---- the mouse and the keyboard ----
+
+static void hoverItem(int level, int item)
+{
+    MenuLevel* open = menuLevel(level);
+    if (!isSelectable(open->page, item)) {
+        return;
+    }
+    if (open->hotItem != item) {
+        open->hotItem = item;
+        redrawLevel(level);
+    }
+    MenuLevel* below = menuLevel(level + 1);
+    if (below && below->hotItem >= 0) {
+        below->hotItem = -1;
+        redrawLevel(level + 1);
+    }
+    if (open->openItem == item) {
+        return;
+    }
+    closeLevelsFrom(level + 1);
+    if (open->page->items[item].kind == MENU_ITEM_SUBMENU) {
+        openSubmenu(level, item, false);
+    }
+}
+
+static void pickCommand(const char* command, bool keepOpen)
+{
+    // The text lives in the displayed copy, which a refresh during the
+    // broadcast rewrites. The menu closes first, as a person expects, so a
+    // refresh that the command causes finds nothing open.
+    char text[MENU_COMMAND_SIZE];
+    menuCopyText(text, sizeof(text), command);
+    if (!keepOpen) {
+        menuCloseAll();
+    }
+    shellBroadcast(text);
+}
+
+static void activateItem(int level, int item, bool keepOpen)
+{
+    MenuLevel* open = menuLevel(level);
+    if (!open || !isSelectable(open->page, item)) {
+        return;
+    }
+    const MenuItem* entry = &open->page->items[item];
+    switch (entry->kind) {
+    case MENU_ITEM_COMMAND:
+        pickCommand(entry->command, keepOpen);
+        return;
+    case MENU_ITEM_INT:
+    case MENU_ITEM_STRING:
+        menuBeginEdit(level, item);
+        return;
+    case MENU_ITEM_SUBMENU:
+        if (open->openItem != item) {
+            openSubmenu(level, item, false);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// The deepest menu under the point; a submenu lies above its parent.
+static int levelAtPoint(POINT point)
+{
+    for (int i = menuLevelCount() - 1; i >= 0; i--) {
+        RECT frame;
+        if (GetWindowRect(menuLevel(i)->window, &frame) && PtInRect(&frame, point)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+static LRESULT onMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(window, &point);
+    int level = levelAtPoint(point);
+    int item = -1;
+    if (level >= 0) {
+        POINT local = point;
+        ScreenToClient(menuLevel(level)->window, &local);
+        item = menuItemAt(menuLevel(level)->page, local.y);
+    }
+    if (message == WM_MOUSEMOVE) {
+        if (level >= 0 && menuEditLevel() < 0) {
+            hoverItem(level, item);
+        }
+        return 0;
+    }
+    if (message != WM_LBUTTONUP) {
+        if (level < 0) {
+            menuCloseAll();
+            return 0;
+        }
+        pressedInside = true;
+        if (menuEditLevel() >= 0 && !menuIsEditingItem(level, item)) {
+            menuEndEdit(true);
+        }
+        return 0;
+    }
+    if (level >= 0 && pressedInside) {
+        pressedInside = false;
+        activateItem(level, item, (wParam & MK_CONTROL) != 0);
+    }
+    return 0;
+}
+
+// Keys act on the deepest menu that has a highlighted entry: a submenu
+// opened by the mouse leaves the keyboard on its parent.
+static int keyLevel()
+{
+    for (int i = menuLevelCount() - 1; i > 0; i--) {
+        if (menuLevel(i)->hotItem >= 0) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+static void moveHot(int level, int step)
+{
+    MenuLevel* open = menuLevel(level);
+    int count = open->page->itemCount;
+    int item = open->hotItem >= 0 ? open->hotItem : (step > 0 ? -1 : count);
+    for (int tries = 0; tries < count; tries++) {
+        item = (item + step + count) % count;
+        if (isSelectable(open->page, item)) {
+            open->hotItem = item;
+            if (open->openItem >= 0 && open->openItem != item) {
+                closeLevelsFrom(level + 1);
+            }
+            redrawLevel(level);
+            return;
+        }
+    }
+}
+
+static void enterHot(int level, bool keepOpen)
+{
+    MenuLevel* open = menuLevel(level);
+    int item = open->hotItem;
+    if (!isSelectable(open->page, item)) {
+        return;
+    }
+    if (open->page->items[item].kind == MENU_ITEM_SUBMENU) {
+        openSubmenu(level, item, true);
+        return;
+    }
+    activateItem(level, item, keepOpen);
+}
+
+static LRESULT onKey(WPARAM key)
+{
+    if (menuLevelCount() == 0) {
+        return 0;
+    }
+    int level = keyLevel();
+    MenuLevel* open = menuLevel(level);
+    switch (key) {
+    case VK_ESCAPE:
+        menuCloseAll();
+        return 0;
+    case VK_UP:
+        moveHot(level, -1);
+        return 0;
+    case VK_DOWN:
+        moveHot(level, 1);
+        return 0;
+    case VK_RIGHT:
+        if (isSelectable(open->page, open->hotItem) && open->page->items[open->hotItem].kind == MENU_ITEM_SUBMENU) {
+            openSubmenu(level, open->hotItem, true);
+        }
+        return 0;
+    case VK_LEFT:
+        closeLevelsFrom(level > 0 ? level : 1);
+        return 0;
+    case VK_RETURN:
+        enterHot(level, GetKeyState(VK_CONTROL) < 0);
+        return 0;
+    }
+    return 0;
+}
+
+// While an edit box has the mouse, a click elsewhere shows only as another
+// window of this process becoming active. Otherwise the capture reports every
+// click, and activation alone closes nothing: the window system also moves it
+// by itself when programs sharing the display come and go.
+static LRESULT onActivate(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    HWND next = (HWND)lParam;
+    DWORD process = 0;
+    if (next) {
+        GetWindowThreadProcessId(next, &process);
+    }
+    if (LOWORD(wParam) == WA_INACTIVE && menuEditLevel() >= 0 && menuLevelOfWindow(window) >= 0 &&
+        menuLevelOfWindow(next) < 0 && process == GetCurrentProcessId()) {
+        menuCloseAll();
+    }
+    return 0;
+}
+
+// ---- the window procedure ----
+
+static void drawWindow(HDC dc, HWND window)
+{
+    const MenuLevel* open = menuLevel(menuLevelOfWindow(window));
+    if (!open) {
+        return;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    int edited = menuEditLevel() == menuLevelOfWindow(window) ? menuEditItem() : -1;
+    menuDrawPage(dc, open->page, &client, open->hotItem, open->openItem, edited);
+}
+
 static LRESULT onPaint(HWND window)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    menuDrawLevel(dc, menuLevelOfWindow(window));
+    drawWindow(dc, window);
     EndPaint(window, &paint);
     return 0;
 }
@@ -230,7 +464,7 @@ static LRESULT CALLBACK menuWndProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_PAINT:
         return onPaint(window);
     case WM_PRINTCLIENT:
-        menuDrawLevel((HDC)wParam, menuLevelOfWindow(window));
+        drawWindow((HDC)wParam, window);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -239,16 +473,18 @@ static LRESULT CALLBACK menuWndProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONUP:
-        return menuOnMouse(window, message, wParam, lParam);
+        return onMouse(window, message, wParam, lParam);
     case WM_KEYDOWN:
-        return menuOnKey(wParam);
+        return onKey(wParam);
     case WM_ACTIVATE:
-        return menuOnActivate(window, wParam, lParam);
+        return onActivate(window, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+// ---- opening and refreshing ----
 
 static bool foregroundIsOurs()
 {
@@ -317,13 +553,13 @@ bool menuWindowsRefresh(const Menu* root)
         levels[kept].page = parent->items[item].submenu;
         kept++;
     }
-    menuCloseLevelsFrom(kept);
+    closeLevelsFrom(kept);
     for (int i = 0; i < levelCount; i++) {
-        if (!menuSelectable(levels[i].page, levels[i].hotItem)) {
+        if (!isSelectable(levels[i].page, levels[i].hotItem)) {
             levels[i].hotItem = -1;
         }
         placeLevel(i);
-        menuRedraw(i);
+        redrawLevel(i);
     }
     menuFollowEdit();
     return true;

@@ -1,17 +1,12 @@
-// The open menu windows, shared by the files that lay them out, paint them,
-// edit their values and drive them from tests.
+// The open menus: one popup window per menu of the open chain, and what the
+// mouse and the keyboard do to them. The tree's ShowMenu opens or refreshes
+// them; the edit box and the test driver find their way through the chain.
 #ifndef JOTLET_SHELL_MENUWINDOW_H
 #define JOTLET_SHELL_MENUWINDOW_H
 
-#include "menu.h"
-#include "menutree.h"
+#include "shell/menutree.h"
 
-// Layout in pixels; MENU_CHECK_COLUMN (menu.h) is the first column.
-#define MENU_ARROW_COLUMN 18
-#define MENU_TEXT_PADDING 6
-#define MENU_SEPARATOR_HEIGHT 7
-#define MENU_MIN_WIDTH 120
-#define MENU_EDIT_MIN_WIDTH 80
+#include <windows.h>
 
 // Open menus form one chain: the root, its open submenu, that one's, ...
 #define MENU_MAX_LEVELS 8
@@ -23,48 +18,16 @@ struct MenuLevel {
     int openItem;     // entry whose submenu is the next level, -1 for none
 };
 
-// menuwindow.cpp
+// Opens the root's copy at the pointer, closing what was open.
+bool menuWindowsPopup(const Menu* root);
+// Shows the new tree in the open windows when the root has the same
+// identifier; false when no such menu is open.
+bool menuWindowsRefresh(const Menu* root);
+void menuCloseAll();
+
 int menuLevelCount();
 MenuLevel* menuLevel(int level); // null outside the chain
 int menuLevelOfWindow(HWND window);
 int menuLevelOfId(const char* id);
-void menuRedraw(int level);
-bool menuSelectable(const Menu* page, int item);
-void menuOpenSubmenu(int level, int item, bool highlightFirst);
-void menuCloseLevelsFrom(int level);
-void menuCloseAll();
-
-// menuinput.cpp
-LRESULT menuOnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT menuOnKey(WPARAM key);
-LRESULT menuOnActivate(HWND window, WPARAM wParam, LPARAM lParam);
-void menuActivateItem(int level, int item, bool keepOpen);
-void menuForgetPress();
-
-// menulayout.cpp: sizes follow the shell's menu font.
-HFONT menuFont();
-int menuRowHeight();
-int menuTitleHeight();
-int menuItemTop(const Menu* page, int item);
-int menuItemHeight(const Menu* page, int item);
-int menuItemAt(const Menu* page, int y);
-SIZE menuPageSize(const Menu* page);
-RECT menuItemRect(const Menu* page, int item, int width);
-RECT menuValueRect(const Menu* page, int item, int width);
-
-// menupaint.cpp
-void menuDrawLevel(HDC dc, int level);
-
-// menuedit.cpp
-bool menuBeginEdit(int level, int item);
-// Ends an edit without sending anything; backToMenu gives the keyboard and
-// the mouse back to the root menu, which stays open.
-void menuEndEdit(bool backToMenu);
-// Keeps an edit going across a refresh when its entry is still there.
-void menuFollowEdit();
-int menuEditLevel(); // -1 when nothing is edited
-bool menuIsEditingItem(int level, int item);
-HWND menuEditBox();
-int menuCommitCount();
 
 #endif

@@ -1,5 +1,5 @@
 // Loads one plugin library and calls its entries, as the shell does.
-#include "standin.h"
+#include "shell/standin.h"
 
 typedef const char* (*PluginInfoEntry)(int);
 typedef int (*BeginPluginEntry)(HINSTANCE);

@@ -1,8 +1,8 @@
 // What blackbox.exe does besides running the shell: report errors, keep a
 // second instance off a plugin file already in use, and hand requests to the
 // running instance.
-#include "program.h"
-#include "standin.h"
+#include "shell/program.h"
+#include "shell/standin.h"
 
 #include <stdarg.h>
 #include <stdio.h>

@@ -1,7 +1,7 @@
 // The text of a settings file, handled in memory: finding a key's value,
-// replacing or appending a key's line, and the textual forms of integers,
-// booleans and colours. No Windows header, so the same code is unit-tested
-// under Wine and fuzzed natively.
+// replacing or appending a key's line, and reading or writing a value in one
+// of the forms of rcvalue.h. No Windows header, so the same code is
+// unit-tested under Wine and fuzzed natively.
 //
 // Syntax: one setting per line, "key: value". A line's key is matched from
 // its first non-blank character, regardless of ASCII letter case; the caller's
@@ -20,24 +20,14 @@
 #ifndef JOTLET_SHELL_RCFILE_H
 #define JOTLET_SHELL_RCFILE_H
 
+#include "shell/rcvalue.h"
+
 #include <stddef.h>
-#include <stdint.h>
 
 // The largest settings file handled. A longer file is read up to this size
 // and is never written (a write to it is refused), so it cannot come back
 // shorter than it was.
 #define RC_MAX_FILE_SIZE 65536
-
-// Room for the written form of any integer, boolean or colour, with its zero.
-#define RC_FORMAT_SIZE 16
-
-// A Windows colour value, 0x00BBGGRR.
-typedef uint32_t RcColor;
-
-inline RcColor rcRgb(unsigned red, unsigned green, unsigned blue)
-{
-    return (RcColor)((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
-}
 
 // Finds the first line whose key matches and gives the place of its trimmed
 // value inside text. False when no line matches or key is null or empty.
@@ -55,29 +45,6 @@ bool rcGetValue(const char* text, size_t length, const char* key, char* value, s
 // and length untouched, when the result would not fit capacity or the key is
 // empty, holds a line break or begins with a byte-order mark.
 bool rcSetValue(char* text, size_t* length, size_t capacity, const char* key, const char* value);
-
-// Parsers of a value of `length` bytes (no terminating zero needed). Each
-// returns false, leaving *result untouched, when the text is not of its form.
-//
-// Integers: decimal digits with an optional leading '+' or '-', nothing else.
-// A number beyond the 32-bit range saturates to INT32_MIN or INT32_MAX.
-bool rcParseInt(const char* value, size_t length, int* result);
-// Booleans, regardless of letter case: "true", "yes", "on", "1" and
-// "false", "no", "off", "0".
-bool rcParseBool(const char* value, size_t length, bool* result);
-// Colours, hex digits in either letter case: "#RRGGBB"; "#RGB" (each digit
-// doubled: "#f80" is "#ff8800"); "RRGGBB" without '#'; "rgb:R/G/B" with one to
-// four hex digits per part, scaled to 0-255 ("rgb:ff/80/00"); and the names
-// black, white, red, green (#008000), blue, yellow, cyan, magenta, gray and
-// grey (#808080), silver (#c0c0c0), maroon, navy, olive, purple, teal and
-// orange (#ffa500), regardless of letter case.
-bool rcParseColor(const char* value, size_t length, RcColor* result);
-
-// Written forms: decimal; "true"/"false"; "#rrggbb" in lower case. False when
-// out is smaller than the form (out then holds an empty text if it has room).
-bool rcFormatInt(int value, char* out, size_t outSize);
-bool rcFormatBool(bool value, char* out, size_t outSize);
-bool rcFormatColor(RcColor value, char* out, size_t outSize);
 
 // Lookup and parsing in one: a missing key or an unreadable value gives the
 // default. For colours the default is itself a colour text; an unreadable

@@ -2,8 +2,8 @@
 // Every call reads the file afresh, so a change made by another program or by
 // hand is seen at once; every write replaces the file atomically, so a crash
 // or a full disk leaves the old file whole.
-#include "standin.h"
-#include "rcfile.h"
+#include "shell/standin.h"
+#include "shell/rcfile.h"
 
 #include <stdio.h>
 #include <string.h>

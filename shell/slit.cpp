@@ -1,8 +1,8 @@
-#include "slit.h"
+#include "shell/slit.h"
 
 #include "host/blackbox.h"
-#include "standin.h"
-#include "style.h"
+#include "shell/standin.h"
+#include "shell/style.h"
 
 #define SLIT_CLASS "StandinSlit"
 

@@ -1,7 +1,7 @@
-#include "snap.h"
+#include "shell/snap.h"
 
 #include "host/blackbox.h"
-#include "standin.h"
+#include "shell/standin.h"
 
 // Strictly nearer than the distance, so a note placed exactly that far from an
 // edge (the default 10, 10) stays where it is.

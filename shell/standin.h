@@ -26,10 +26,6 @@
 HWND shellInit(HINSTANCE instance);
 // Destroys the shell window, the slit and all registrations.
 void shellShutdown();
-// Makes GetBlackboxPath answer this folder (a trailing backslash is added when
-// missing); null restores the program's own folder. A folder that does not
-// fit MAX_PATH whole is not set (the program's folder answers).
-void shellSetHomeFolder(const char* folder);
 // Sends text as HOST_MSG_BROADCAST to every window registered for it.
 // A longer text than SHELL_BROADCAST_SIZE - 1 is not sent (a cut command could
 // mean another command).
@@ -55,6 +51,15 @@ int shellLogCount();
 const char* shellLogLine(int index);
 // Index of the first line at or after start that begins with prefix, or -1.
 int shellLogFind(const char* prefix, int start);
+
+// ---- folders (files.cpp) ----
+// Makes GetBlackboxPath answer this folder (a trailing backslash is added when
+// missing); null restores the program's own folder. A folder that does not
+// fit MAX_PATH whole is not set (the program's folder answers).
+void shellSetHomeFolder(const char* folder);
+// The running program's folder with its trailing backslash; false (folder
+// untouched) when it does not fit size whole.
+bool shellProgramFolder(char* folder, size_t size);
 
 // ---- settings files (settings.cpp) ----
 // ReadString's buffer; a longer value is cut to SETTINGS_STRING_SIZE - 1 bytes.

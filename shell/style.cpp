@@ -1,6 +1,6 @@
-#include "style.h"
+#include "shell/style.h"
 
-#include "standin.h"
+#include "shell/standin.h"
 
 #include <string.h>
 

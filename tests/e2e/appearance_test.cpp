@@ -2,7 +2,7 @@
 // painted with the shell's style item, read back pixel by pixel.
 #include "harness.h"
 #include "note_support.h"
-#include "style.h"
+#include "shell/style.h"
 
 #include <stdio.h>
 

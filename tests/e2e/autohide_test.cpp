@@ -5,7 +5,7 @@
 // of the test unless a test says otherwise.
 #include "placement_support.h"
 
-#include "slit.h"
+#include "shell/slit.h"
 
 namespace {
 

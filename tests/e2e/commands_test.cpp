@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "menu.h"
+#include "shell/menu.h"
 
 namespace {
 

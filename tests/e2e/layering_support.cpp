@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "menu.h"
-#include "slit.h"
+#include "shell/menu.h"
+#include "shell/slit.h"
 
 namespace layering {
 

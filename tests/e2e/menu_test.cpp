@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "menu.h"
-#include "slit.h"
+#include "shell/menu.h"
+#include "shell/slit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "harness.h"
 #include "pinned.h"
 #include "sequence.h"
-#include "menu.h"
+#include "shell/menu.h"
 #include "note_support.h"
 
 namespace {

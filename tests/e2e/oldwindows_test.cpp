@@ -8,7 +8,7 @@
 #include "layering_support.h"
 #include "note_support.h"
 
-#include "slit.h"
+#include "shell/slit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "slit.h"
+#include "shell/slit.h"
 
 std::vector<SeenMessage> PlacedNoteTest::seen;
 

@@ -5,7 +5,7 @@
 #include "placement_support.h"
 #include "pinned.h"
 
-#include "slit.h"
+#include "shell/slit.h"
 
 namespace {
 

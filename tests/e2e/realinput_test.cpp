@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "menu.h"
+#include "shell/menu.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <stdio.h>
 
-#include "slit.h"
+#include "shell/slit.h"
 
 namespace {
 

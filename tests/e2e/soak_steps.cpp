@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "menu.h"
-#include "style.h"
+#include "shell/menu.h"
+#include "shell/style.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "menu.h"
-#include "slit.h"
-#include "style.h"
+#include "shell/menu.h"
+#include "shell/slit.h"
+#include "shell/style.h"
 
 namespace {
 

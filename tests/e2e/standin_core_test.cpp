@@ -2,9 +2,9 @@
 // functions, file functions and plugin loading, driven as a plugin and a
 // second instance would drive them.
 #include "harness.h"
-#include "menu.h"
-#include "rcfile.h"
-#include "standin.h"
+#include "shell/menu.h"
+#include "shell/rcfile.h"
+#include "shell/standin.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
-#include "menu.h"
-#include "menutree.h"
-#include "standin.h"
+#include "shell/menu.h"
+#include "shell/menuedit.h"
+#include "shell/menutree.h"
+#include "shell/standin.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -4,7 +4,7 @@
 // helpers find only that test's instance, never the shell window of the test
 // program or of another test running at the same time.
 #include "harness.h"
-#include "standin.h"
+#include "shell/standin.h"
 
 #include <stdio.h>
 #include <string.h>

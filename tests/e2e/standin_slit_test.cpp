@@ -2,8 +2,8 @@
 // out again on request and given back as top-level popups.
 #include <gtest/gtest.h>
 
-#include "slit.h"
-#include "standin.h"
+#include "shell/slit.h"
+#include "shell/standin.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -2,8 +2,8 @@
 // then the shell function on a real window of the virtual display.
 #include <gtest/gtest.h>
 
-#include "snap.h"
-#include "standin.h"
+#include "shell/snap.h"
+#include "shell/standin.h"
 
 #include <stdio.h>
 

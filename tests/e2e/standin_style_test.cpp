@@ -2,8 +2,8 @@
 // by pixel.
 #include <gtest/gtest.h>
 
-#include "standin.h"
-#include "style.h"
+#include "shell/standin.h"
+#include "shell/style.h"
 
 #include <limits.h>
 #include <stdio.h>

@@ -396,7 +396,7 @@ void NoteTest::setKeys(bool alt, bool ctrl, bool leftButton)
 
 // ---- commands and menu ----
 
-#include "menu.h"
+#include "shell/menu.h"
 
 LRESULT sendBroadcast(HWND window, const char* text)
 {
@@ -476,7 +476,7 @@ RECT insetWithin(HWND parent, HWND child)
     return inset;
 }
 
-#include "slit.h"
+#include "shell/slit.h"
 
 struct OwnWindowSearch {
     const char* className;

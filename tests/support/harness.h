@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "shell/standin.h"
 
 std::string testExeFolder();
 // This program's own note window (top-level, or docked in the slit), or null.

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "monitor_support.h"
-#include "standin.h"
+#include "shell/standin.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 // The settings-file text of the stand-in shell: lookup, replace-or-append,
 // and the value forms, all over plain memory buffers.
-#include "rcfile.h"
+#include "shell/rcfile.h"
 
 #include <gtest/gtest.h>
 

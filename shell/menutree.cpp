@@ -1,10 +1,49 @@
-// The shell's menu functions: a pool of menus that plugins fill and free, and
-// ShowMenu, which hands a copy of a tree to the menu windows.
-#include "menu.h"
-#include "menutree.h"
-#include "standin.h"
+// The menus a plugin builds: a pool of menus that plugins fill and free with
+// the shell's Make...Menu functions and DelMenu, ShowMenu, which hands a copy
+// of a tree to the menu windows, and the snapshot that describes a tree to the
+// tests.
+#include "shell/menu.h"
+#include "shell/menutree.h"
+#include "shell/menuwindow.h"
+#include "shell/standin.h"
 
+#include <stdio.h>
 #include <string.h>
+
+// Copies as much as fits and always terminates; false when the text was cut.
+bool menuCopyText(char* dest, size_t size, const char* source)
+{
+    if (size == 0) {
+        return false;
+    }
+    if (!source) {
+        dest[0] = '\0';
+        return true;
+    }
+    size_t length = strnlen(source, size);
+    bool fits = length < size;
+    if (!fits) {
+        length = size - 1;
+    }
+    memcpy(dest, source, length);
+    dest[length] = '\0';
+    return fits;
+}
+
+void menuItemLabel(const MenuItem* item, char* out, size_t size)
+{
+    switch (item->kind) {
+    case MENU_ITEM_INT:
+        snprintf(out, size, "%s: %d", item->title, item->value);
+        return;
+    case MENU_ITEM_STRING:
+        snprintf(out, size, "%s: %s", item->title, item->text);
+        return;
+    default:
+        menuCopyText(out, size, item->title);
+        return;
+    }
+}
 
 static Menu menuPool[MENU_POOL_SIZE];
 // The last tree given to ShowMenu, as the snapshot describes it.
@@ -191,6 +230,43 @@ void menuCopyTree(const Menu* root, MenuCopy* out)
 {
     out->pageCount = 0;
     copyPage(root, NULL, out);
+}
+
+// ---- the snapshot ----
+
+static const char* kindName(MenuItemKind kind)
+{
+    static const char* const names[] = {"command", "int", "string", "separator", "submenu"};
+    if ((int)kind < 0 || (int)kind >= (int)(sizeof(names) / sizeof(names[0]))) {
+        return "?";
+    }
+    return names[kind];
+}
+
+// Appends the menu's lines at out + used; returns the new length, or -1 when
+// they do not fit (out then keeps what it had).
+int menuAppendSnapshot(const Menu* menu, char* out, int size, int used)
+{
+    char line[MENU_ID_SIZE * 2 + MENU_TITLE_SIZE + MENU_COMMAND_SIZE + MENU_TEXT_SIZE + 96];
+    int length = snprintf(line, sizeof(line), "menu\t%s\t%s\t%d\n", menu->id, menu->title, menu->itemCount);
+    if (length < 0 || length >= (int)sizeof(line) || used + length >= size) {
+        return -1;
+    }
+    memcpy(out + used, line, (size_t)length + 1);
+    int total = used + length;
+    for (int i = 0; i < menu->itemCount; i++) {
+        const MenuItem* item = &menu->items[i];
+        length = snprintf(line, sizeof(line), "item\t%s\t%d\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%s\n", menu->id, i,
+                          kindName(item->kind), item->title, item->command, item->checked ? 1 : 0, item->value,
+                          item->minimum, item->maximum, item->text, item->submenu ? item->submenu->id : "");
+        if (length < 0 || length >= (int)sizeof(line) || total + length >= size) {
+            out[used] = '\0';
+            return -1;
+        }
+        memcpy(out + total, line, (size_t)length + 1);
+        total += length;
+    }
+    return total;
 }
 
 int shellMenuSnapshot(char* out, int size)
