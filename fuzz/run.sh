@@ -1,7 +1,7 @@
 #!/bin/bash
 # Fuzzes the two readers that need no Windows header, natively: command texts
 # (src/commands/commandtext.cpp) and the stand-in shell's settings-file text
-# (shell/rcfile.cpp). Each target is built with clang, libFuzzer,
+# (shell/rcfile.cpp with its value forms, shell/rcvalue.cpp). Each target is built with clang, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer; the saved crash inputs
 # (fuzz/regressions/TARGET/) and the seeds (fuzz/corpus/TARGET/) are replayed
 # first, then the target is fuzzed for a bounded time.
