@@ -530,16 +530,19 @@ TEST_F(Commands, EditRCOpensTheSettingsFileInItsEditor)
 
     HWND editorWindow = waitForNotepad(30000);
     ASSERT_NE(editorWindow, (HWND)NULL) << "no editor window opened";
-    // Notepad loads the file a moment after its window exists: its title
-    // then names the file, and its text is the file's, mark and all.
-    HWND text = FindWindowExA(editorWindow, NULL, "Edit", NULL);
+    // Notepad makes its text box and loads the file a moment after its
+    // window exists: its title then names the file, and its text is the
+    // file's, mark and all. The box is looked for again on every try, as it
+    // may not exist yet at the first.
     std::string title, shown;
     for (int i = 0; i < 600; i++) {
         char buffer[4096] = "";
         GetWindowTextA(editorWindow, buffer, sizeof(buffer));
         title = buffer;
         buffer[0] = '\0';
-        SendMessageTimeoutA(text, WM_GETTEXT, sizeof(buffer), (LPARAM)buffer, SMTO_ABORTIFHUNG, 5000, NULL);
+        HWND text = FindWindowExA(editorWindow, NULL, "Edit", NULL);
+        if (text)
+            SendMessageTimeoutA(text, WM_GETTEXT, sizeof(buffer), (LPARAM)buffer, SMTO_ABORTIFHUNG, 5000, NULL);
         shown = buffer;
         if (title.find("jotlet.rc") != std::string::npos && shown.find(mark) != std::string::npos)
             break;
