@@ -14,36 +14,11 @@
 
 #include "check.h"
 #include "shell/rcfile.h"
+#include "tests/support/settingkeys.h"
 
 namespace {
 
-const char* const realKeys[] = {
-    "jotlet.x:",
-    "jotlet.y:",
-    "jotlet.width:",
-    "jotlet.height:",
-    "jotlet.edgeSize:",
-    "jotlet.fontHeight:",
-    "jotlet.alpha:",
-    "jotlet.styleType:",
-    "jotlet.saveInterval(sec):",
-    "jotlet.alwaysontop:",
-    "jotlet.transparency:",
-    "jotlet.snapWindow:",
-    "jotlet.pluginToggle:",
-    "jotlet.inSlit:",
-    "jotlet.showBorder:",
-    "jotlet.showScroll:",
-    "jotlet.lockPos:",
-    "jotlet.wordWrap:",
-    "jotlet.autoHide:",
-    "jotlet.autoSave:",
-    "jotlet.fontColor:",
-    "jotlet.backColor:",
-    "jotlet.font:",
-};
-const size_t REAL_KEY_COUNT = sizeof(realKeys) / sizeof(realKeys[0]);
-static_assert(REAL_KEY_COUNT == 23, "the settings file has 23 keys");
+static_assert(SETTING_KEY_COUNT == 23, "the settings file has 23 keys");
 
 // Parse results start as this, so an untouched result can be told apart.
 const int UNTOUCHED_INT = 0x5EED;
@@ -354,8 +329,8 @@ void checkWritten(const std::string& before, const Found* beforeKeys, const std:
         FUZZ_CHECK(added.compare(finishLength, line.size(), line) == 0);
     }
 
-    for (size_t i = 0; i < REAL_KEY_COUNT; i++) {
-        const char* other = realKeys[i];
+    for (size_t i = 0; i < SETTING_KEY_COUNT; i++) {
+        const char* other = SETTING_KEYS[i];
         const Found& was = beforeKeys[i];
         Found is = lookup(after.data(), after.size(), other);
         bool onNewLine = rcFindValue(line.data(), line.size(), other, nullptr, nullptr);
@@ -445,7 +420,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (key.size() <= 1)
-        key = realKeys[(key.empty() ? size : (unsigned char)key[0]) % REAL_KEY_COUNT];
+        key = SETTING_KEYS[(key.empty() ? size : (unsigned char)key[0]) % SETTING_KEY_COUNT];
     std::string file((const char*)data, fileLength);
 
     // Key and value on the heap, ending at their zeros.
@@ -455,13 +430,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Every real key is looked up; all the ways of reading are tried on the
     // input's key and on one real key in turn, which keeps the runs fast.
-    Found fileKeys[REAL_KEY_COUNT];
-    for (size_t i = 0; i < REAL_KEY_COUNT; i++) {
-        fileKeys[i] = lookup(fileText, file.size(), realKeys[i]);
+    Found fileKeys[SETTING_KEY_COUNT];
+    for (size_t i = 0; i < SETTING_KEY_COUNT; i++) {
+        fileKeys[i] = lookup(fileText, file.size(), SETTING_KEYS[i]);
         checkFound(fileKeys[i]);
     }
     checkRead(fileText, file.size(), keyText);
-    checkRead(fileText, file.size(), realKeys[size % REAL_KEY_COUNT]);
+    checkRead(fileText, file.size(), SETTING_KEYS[size % SETTING_KEY_COUNT]);
     checkParsers(valueText, value.size());
     std::string trimmedValue = trimmed(value);
     checkParsers(trimmedValue.data(), trimmedValue.size());

@@ -15,34 +15,9 @@
 #include <vector>
 
 #include "shell/menu.h"
+#include "settingkeys.h"
 
 namespace {
-
-const char* const settingKeys[] = {
-    "jotlet.x:",
-    "jotlet.y:",
-    "jotlet.width:",
-    "jotlet.height:",
-    "jotlet.edgeSize:",
-    "jotlet.fontHeight:",
-    "jotlet.alpha:",
-    "jotlet.styleType:",
-    "jotlet.saveInterval(sec):",
-    "jotlet.alwaysontop:",
-    "jotlet.transparency:",
-    "jotlet.snapWindow:",
-    "jotlet.pluginToggle:",
-    "jotlet.inSlit:",
-    "jotlet.showBorder:",
-    "jotlet.showScroll:",
-    "jotlet.lockPos:",
-    "jotlet.wordWrap:",
-    "jotlet.autoHide:",
-    "jotlet.autoSave:",
-    "jotlet.fontColor:",
-    "jotlet.backColor:",
-    "jotlet.font:",
-};
 
 // Everything a command of the table can change, as seen from outside.
 struct NoteState {
@@ -66,7 +41,7 @@ protected:
     {
         NoteState s;
         EXPECT_EQ(sendBroadcast(note(), "@JotletSaveSettings"), 0);
-        for (const char* key : settingKeys) {
+        for (const char* key : SETTING_KEYS) {
             bool found = false;
             s.settings[key] = rawSettingsValue(rcPath(), key, &found);
             EXPECT_TRUE(found) << key;
@@ -80,7 +55,7 @@ protected:
 
     void expectState(const NoteState& expected, const NoteState& actual, const std::string& label)
     {
-        for (const char* key : settingKeys)
+        for (const char* key : SETTING_KEYS)
             EXPECT_EQ(actual.settings.at(key), expected.settings.at(key)) << label << ": " << key;
         EXPECT_EQ(describe(actual.window), describe(expected.window)) << label << ": window";
         EXPECT_EQ(describe(actual.editorInset), describe(expected.editorInset)) << label << ": editor inset";

@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include "settingkeys.h"
+
 // The note's timers: the ids it gives SetTimer, which a test sees in the
 // WM_TIMER messages it sends or watches, and the auto-hide poll's period.
 const WPARAM NOTE_TIMER_AUTOHIDE = 1;
@@ -22,6 +24,7 @@ const size_t TEXT_BUFFER_BYTES = NOTE_TEXT_LIMIT + 1;
 
 // Keys of the settings file, each written once by a save.
 const int SETTINGS_KEY_COUNT = 23;
+static_assert(SETTING_KEY_COUNT == SETTINGS_KEY_COUNT, "one key list");
 // JTL_Main and its five submenus.
 const int MENU_TREE_SIZE = 6;
 // Edits the note can take back.
