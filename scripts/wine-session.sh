@@ -22,6 +22,11 @@
 #                          start while another one uses the prefix, and ends
 #                          its own wineserver, and every program in it, when
 #                          COMMAND ends.
+#     --linger N           the seconds a shared session's wineserver started
+#                          here outlives the last Wine program (default 10).
+#                          With a display of its own, the session waits for
+#                          that server to end before it ends the display, so
+#                          that no Wine program is left on a display that goes.
 #   scripts/wine-session.sh --prefix DIR --in-use
 #     exits 0 when a wineserver serves the prefix, 1 when none does
 #   scripts/wine-session.sh --prefix DIR --prepare
@@ -57,6 +62,7 @@ while [ $# -gt 0 ]; do
     --screen) screen=$2; shift 2 ;;
     --xvfb) xvfb_arguments+=("$2"); shift 2 ;;
     --shared) shared=true; shift ;;
+    --linger) linger=$2; shift 2 ;;
     --in-use) in_use_only=true; shift ;;
     --prepare) prepare_only=true; shift ;;
     --) shift; break ;;
@@ -86,7 +92,8 @@ serverPid() {
   id=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
   for process in /proc/[0-9]*; do
     # Only the servers' working folders are read: the name costs no process.
-    read -r name <"$process/comm" 2>/dev/null || continue
+    # A process may end between the listing and the read.
+    { read -r name <"$process/comm"; } 2>/dev/null || continue
     case $name in wineserver*) ;; *) continue ;; esac
     target=$(readlink "$process/cwd" 2>/dev/null) || continue
     case $target in
@@ -109,6 +116,7 @@ fi
 
 xvfb_pid=
 owned_server=
+started_server=
 warm_up=false
 command_pid=
 cleanUp() {
@@ -128,6 +136,15 @@ cleanUp() {
   if [ -n "$owned_server" ] && [ "$(serverPid)" = "$owned_server" ]; then
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
+  fi
+  if [ -n "$xvfb_pid" ] && [ -n "$started_server" ] && [ -z "$owned_server" ]; then
+    # Wine's own background programs live as long as the server; ending the
+    # display under them makes them print X errors where the user reads.
+    local polls=0
+    while [ "$(serverPid)" = "$started_server" ] && [ $polls -lt $(((linger + 10) * 10)) ]; do
+      sleep 0.1
+      polls=$((polls + 1))
+    done
   fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
@@ -211,6 +228,7 @@ startWine() {
     return $EXIT_NO_START
   fi
   warm_up=true
+  started_server=$started
   $shared || owned_server=$started
 }
 
