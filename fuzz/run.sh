@@ -58,7 +58,7 @@ install_missing() {
     --no-install-recommends "${missing[@]}"
 }
 
-flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+flags=(-std=c++17 -g -O1 "-fsanitize=fuzzer,address,undefined" -fno-sanitize-recover=all
   -Wall -Wextra -I "$root/fuzz")
 
 build() {
@@ -92,7 +92,8 @@ report_crash() {
 
 # Every saved input once. A crash names the input it ran last.
 replay() {
-  local target=$1 log=$work/logs/$target-replay.log inputs=() file
+  local target=$1
+  local log=$work/logs/$target-replay.log inputs=() file
   while IFS= read -r -d '' file; do
     inputs+=("$file")
   done < <(find "$root/fuzz/regressions/$target" "$root/fuzz/corpus/$target" \
@@ -111,7 +112,8 @@ replay() {
 }
 
 fuzz() {
-  local target=$1 log=$work/logs/$target.log crashes=$work/crashes/$target
+  local target=$1
+  local log=$work/logs/$target.log crashes=$work/crashes/$target
   rm -rf "$crashes"
   mkdir -p "$crashes" "$work/corpus/$target"
   local status=0

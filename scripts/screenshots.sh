@@ -29,6 +29,7 @@ printf 'Buy milk\r\nCall Anna at 5\r\nJotlet: a note that never loses a byte\r\n
 convert -size 340x200 pattern:checkerboard "$work/behind.png"
 
 # Runs inside the session, on its virtual display.
+# shellcheck disable=SC2016 # expanded there, not here
 shoot='
   work=$1 out=$2
   xcompmgr >/dev/null 2>&1 &

@@ -32,6 +32,7 @@ started=$SECONDS
 echo "test: setup and build took $((SECONDS - started)) s"
 
 # Runs inside the tests' own Wine session and virtual display.
+# shellcheck disable=SC2016 # expanded there, not here
 run_ctest='
   build=$1
   shift

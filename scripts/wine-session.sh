@@ -126,7 +126,7 @@ cleanUp() {
     # A command that ends gracefully (a note that saves) gets a minute.
     kill -TERM "$command_pid" 2>/dev/null
     local polls=0
-    while kill -0 "$command_pid" 2>/dev/null && [ $polls -lt 600 ]; do
+    while kill -0 "$command_pid" 2>/dev/null && [ "$polls" -lt 600 ]; do
       sleep 0.1
       polls=$((polls + 1))
     done
@@ -141,7 +141,7 @@ cleanUp() {
     # Wine's own background programs live as long as the server; ending the
     # display under them makes them print X errors where the user reads.
     local polls=0
-    while [ "$(serverPid)" = "$started_server" ] && [ $polls -lt $(((linger + 10) * 10)) ]; do
+    while [ "$(serverPid)" = "$started_server" ] && [ "$polls" -lt $(((linger + 10) * 10)) ]; do
       sleep 0.1
       polls=$((polls + 1))
     done
@@ -177,7 +177,8 @@ startDisplay() {
       polls=$((polls + 1))
     done
     if grep -qx '[0-9][0-9]*' "$numberfile"; then
-      export DISPLAY=":$(cat "$numberfile")"
+      DISPLAY=":$(cat "$numberfile")"
+      export DISPLAY
       rm -f "$numberfile"
       return 0
     fi
@@ -214,7 +215,7 @@ startWine() {
   # A server that outlives every program until it is ended, or a short
   # while, with its output away from the command's.
   if $shared; then
-    wineserver -p$linger >/dev/null 2>&1 </dev/null
+    wineserver -p"$linger" >/dev/null 2>&1 </dev/null
   else
     wineserver -p >/dev/null 2>&1 </dev/null
   fi

@@ -28,7 +28,7 @@ listing=$(cd "$build" && "$cmake" -E tar tf "$zip" | sort)
 echo "archive $zip:"
 echo "$listing" | sed 's/^/  /'
 expected=$(printf '%s\n' jotlet/ jotlet/INSTALL.txt jotlet/LICENSE.txt jotlet/jotlet.dll jotlet/jotlet.rc | sort)
-[ "$listing" = "$expected" ] || fail "the archive holds other files than: $(echo $expected)"
+[ "$listing" = "$expected" ] || fail "the archive holds other files than: $(printf '%s ' "$expected" | tr '\n' ' ')"
 (cd "$scratch" && "$cmake" -E tar xf "$zip") || { echo "FAIL: the archive does not unpack"; exit 1; }
 unpacked="$scratch/jotlet"
 
@@ -70,8 +70,9 @@ windowsText() {
   fi
   lines=$(wc -l <"$file")
   crlf=$(grep -c "$(printf '\r')\$" "$file")
-  [ "$lines" -eq "$crlf" ] && [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+  if [ "$lines" -ne "$crlf" ] || [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     fail "$(basename "$file"): not every line ends in CR LF ($crlf of $lines lines, or no line end at the end)"
+  fi
 }
 
 rc="$unpacked/jotlet.rc"

@@ -122,7 +122,7 @@ else
   printf '%s\n' "$imports" | sed 's/^/  /'
 fi
 
-imports_lower=$(printf '%s\n' "$imports" | tr 'A-Z' 'a-z')
+imports_lower=$(printf '%s\n' "$imports" | tr '[:upper:]' '[:lower:]')
 for lib in $imports_lower; do
   case "$lib" in
     libgcc*|libstdc++*|libwinpthread*)

@@ -29,8 +29,11 @@ run=$root/scripts/run.sh
 logs=$work/logs
 mkdir -p "$work/bin" "$work/bench" "$logs"
 rm -f "$work/bin/"jotlet* "$logs/"*
-cp "$built/bin/blackbox.exe" "$built/bin/jotlet.dll" "$work/bin/" &&
-  cp "$built/bench/blackbox.exe" "$work/bench/" || { echo "check-run: the programs are not built"; exit 1; }
+if ! cp "$built/bin/blackbox.exe" "$built/bin/jotlet.dll" "$work/bin/" ||
+  ! cp "$built/bench/blackbox.exe" "$work/bench/"; then
+  echo "check-run: the programs are not built"
+  exit 1
+fi
 
 problems=0
 fail() {
@@ -103,8 +106,9 @@ pass "run.sh started the note"
 # Typed as a user types: the pointer puts the caret in the note's editor (the
 # note opens at 10,10 with 120 x 80 pixels), the keys go through the X server.
 typed="typed before the benchmark"
-xdotool mousemove 60 45 click 1 && sleep 0.5 && xdotool type --delay 30 "$typed" ||
+if ! { xdotool mousemove 60 45 click 1 && sleep 0.5 && xdotool type --delay 30 "$typed"; }; then
   fail "xdotool could not type"
+fi
 within 30 "$run" --broadcast "@JotletWidthSize 157"
 expectAnswer "a command to the note" 0 ""
 
@@ -146,8 +150,11 @@ note_pid=
 [ $note_status -eq 0 ] || fail "the note's run.sh ended with $note_status: $(cat "$logs/note.log")"
 grep -q "memo and settings are saved" "$logs/note.log" || fail "run.sh did not say the note saved: $(cat "$logs/note.log")"
 memo=$(tr -d '\0' <"$work/bin/jotlet.txt" 2>/dev/null)
-[ "$memo" = "$typed" ] && pass "the typed text was saved at the quit" ||
+if [ "$memo" = "$typed" ]; then
+  pass "the typed text was saved at the quit"
+else
   fail "jotlet.txt holds '$memo', not '$typed'"
+fi
 settings=$(tr -d '\r' <"$work/bin/jotlet.rc" 2>/dev/null)
 printf '%s\n' "$settings" | grep -qx 'jotlet.width: 157' || fail "the width sent was not saved"
 printf '%s\n' "$settings" | grep -qx 'jotlet.alwaysontop: false' ||
