@@ -93,8 +93,10 @@ displayUsable() {
 # without saving. Stopped from outside (Ctrl-C on this script, a closed
 # terminal), the caller asks the shell to quit instead, so that the plugin
 # saves the memo and the settings before the Wine session ends.
+# Its output goes through pipes: on a terminal Wine would add a console
+# host, which outlives the note and then reports the display's end.
 startShell() {
-  setsid wine "$shell_exe" "$@" </dev/null &
+  setsid wine "$shell_exe" "$@" </dev/null > >(trap '' INT; exec cat) 2> >(trap '' INT; exec cat >&2) &
   shell_pid=$!
   stopped=false
   trap 'stopped=true; timeout "$quit_wait" wine "$shell_exe" -quit </dev/null >/dev/null 2>&1' TERM
@@ -104,12 +106,12 @@ startShell() {
 waitForShell() {
   local status=0
   wait "$shell_pid" || status=$?
-  # A stop handled by the trap ends the wait early.
-  while kill -0 "$shell_pid" 2>/dev/null; do
-    status=0
-    wait "$shell_pid" || status=$?
-  done
   if $stopped; then
+    # The stop cut the wait short; the trap has asked the shell to quit, and
+    # its own status follows (127 once it was already taken).
+    local again=0
+    wait "$shell_pid" || again=$?
+    [ "$again" -eq 127 ] || status=$again
     if [ "$status" -eq 0 ]; then
       echo "run: stopped; the note saved its memo and settings as it ended"
     else
@@ -150,7 +152,7 @@ runWithVnc() {
   local log=$4
   shift 4
   echo "$DISPLAY" >"$display_file"
-  x11vnc -display "$DISPLAY" -localhost -autoport 5900 -forever -shared -nopw -quiet \
+  setsid x11vnc -display "$DISPLAY" -localhost -autoport 5900 -forever -shared -nopw -quiet \
     </dev/null >"$log" 2>&1 &
   local vnc_pid=$! port="" polls=0
   while [ -z "$port" ] && [ "$polls" -lt 100 ] && kill -0 "$vnc_pid" 2>/dev/null; do
@@ -195,12 +197,13 @@ runForScreenshot() {
     echo "run: the shell ended early with $early" >&2
     return "$early"
   fi
-  # The note opens at 10,10; its frame is the 4-pixel margin around the editor.
-  xdotool mousemove 12 40 click 3 && sleep 1 && xdotool mousemove 400 600
+  # The note opens at 10,10 with 120 x 80 pixels; its frame is the 4-pixel
+  # margin around the editor. The menu opens below the bottom edge.
+  xdotool mousemove 60 88 click 3 && sleep 1 && xdotool mousemove 600 800
   sleep 0.5
   rm -f "$screenshot"
   # The screen is black where nothing is drawn: trimmed to the note and its menu.
-  import -window root -trim +repage -bordercolor black -border 8 "$screenshot"
+  import -window root png:- | convert - -trim +repage -bordercolor black -border 8 "$screenshot"
   echo "run: screenshot of the note with a sample text and its menu open: $screenshot"
   quitShell
 }

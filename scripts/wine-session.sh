@@ -167,7 +167,9 @@ startDisplay() {
   numberfile=$(mktemp)
   while [ "$number" -le "$last" ]; do
     : >"$numberfile"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp "${xvfb_arguments[@]}" \
+    # In a process session of its own: Ctrl-C at the terminal must not end
+    # the display under a note that is still saving.
+    setsid Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp "${xvfb_arguments[@]}" \
       3>"$numberfile" </dev/null >/dev/null 2>&1 &
     xvfb_pid=$!
     local polls=0
