@@ -6,7 +6,7 @@
 # virtual display from JOTLET_DISPLAY, default 180, or the next free one), so
 # a note started with scripts/run.sh runs on untouched.
 # Exits non-zero when ctest or the fuzzing failed (75: another test run uses
-# this build folder); never waits for ever: every test has a time limit, the
+# this build folder, refused before building); never waits for ever: every test has a time limit, the
 # whole run has one, and the session's Wine and display are torn down on
 # every path.
 set -euo pipefail
@@ -19,7 +19,16 @@ run_timeout=2400      # seconds, for the whole ctest run
 prefix=$build/wineprefix
 
 # A second run in the same build folder would rebuild the programs under the
-# first one's feet and share its Wine session; it is refused instead.
+# first one's feet and share its Wine session; it is refused instead, for the
+# whole run, the fuzzing included. The lock is this script's alone: nothing
+# it starts keeps it.
+mkdir -p "$build"
+exec {lock_fd}>"$build/test.lock"
+if ! flock -n "$lock_fd"; then
+  echo "test: another test run uses $build; run the tests when it has ended," \
+    "or in another build folder (JOTLET_BUILD_DIR)" >&2
+  exit 75
+fi
 if "$root/scripts/wine-session.sh" --prefix "$prefix" --in-use; then
   echo "test: another Wine session uses $prefix (a test run in this build folder?);" \
     "run the tests when it has ended, or in another build folder (JOTLET_BUILD_DIR)" >&2
@@ -27,8 +36,8 @@ if "$root/scripts/wine-session.sh" --prefix "$prefix" --in-use; then
 fi
 
 started=$SECONDS
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/setup.sh" {lock_fd}>&-
+"$root/scripts/build.sh" {lock_fd}>&-
 echo "test: setup and build took $((SECONDS - started)) s"
 
 # Runs inside the tests' own Wine session and virtual display.
@@ -60,8 +69,10 @@ started=$SECONDS
 status=0
 RUN_TIMEOUT=$run_timeout TEST_TIMEOUT=$test_timeout \
   "$root/scripts/wine-session.sh" --prefix "$prefix" --first-display "${JOTLET_DISPLAY:-180}" -- \
-    bash -c "$run_ctest" run_ctest "$build" "$@" </dev/null || status=$?
+    bash -c "$run_ctest" run_ctest "$build" "$@" </dev/null {lock_fd}>&- || status=$?
 echo "test: ctest took $((SECONDS - started)) s and exited with $status"
+echo "test: the e2e suites CodePage932, DiskFull and ReadOnlyFolder run as the entries" \
+  "code_page_932.CodePage932, disk_faults.DiskFull and disk_faults.ReadOnlyFolder, in their own locale and folders"
 
 # ---- Fuzzing --------------------------------------------------------------
 # The command-text reader and the settings-file text are also fuzzed,
@@ -70,7 +81,7 @@ echo "test: ctest took $((SECONDS - started)) s and exited with $status"
 # status stays ctest's when ctest failed.
 started=$SECONDS
 fuzz_status=0
-"$root/fuzz/run.sh" --ci </dev/null || fuzz_status=$?
+"$root/fuzz/run.sh" --ci </dev/null {lock_fd}>&- || fuzz_status=$?
 echo "test: fuzzing took $((SECONDS - started)) s and exited with $fuzz_status"
 [ "$status" -ne 0 ] || status=$fuzz_status
 exit $status

@@ -17,6 +17,8 @@ set -u
 root=$1
 built=$2
 skipped=77
+# shellcheck source=tests/scripts/support.sh
+. "$(dirname "$0")/support.sh"
 if [ -z "${DISPLAY:-}" ]; then
   echo "check-run: SKIPPED: needs the display of a test run (DISPLAY is not set)"
   exit $skipped
@@ -35,15 +37,6 @@ if ! cp "$built/bin/blackbox.exe" "$built/bin/jotlet.dll" "$work/bin/" ||
   exit 1
 fi
 
-problems=0
-fail() {
-  echo "FAIL: $*"
-  problems=$((problems + 1))
-}
-pass() {
-  echo "ok: $*"
-}
-
 note_pid=
 cleanUp() {
   if [ -n "$note_pid" ] && kill -0 "$note_pid" 2>/dev/null; then
@@ -53,51 +46,18 @@ cleanUp() {
   fi
   # Whatever of this script's sessions is still up (a note that would not
   # quit, a server lingering after its last program) ends here.
-  local prefix
-  for prefix in "$work/wineprefix-run" "$work/wineprefix-bench"; do
-    if "$root/scripts/wine-session.sh" --prefix "$prefix" --in-use; then
-      WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null
-    fi
-  done
+  endSession "$work/wineprefix-run"
+  endSession "$work/wineprefix-bench"
 }
 trap cleanUp EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Runs "$@" with a bound; sets status and output (stdout and stderr).
-within() {
-  local seconds=$1
-  shift
-  status=0
-  output=$(timeout "$seconds" "$@" 2>&1 </dev/null) || status=$?
-}
-
-expectAnswer() {
-  local what=$1 code=$2 says=$3
-  if [ "$status" -ne "$code" ]; then
-    fail "$what: exit $status, not $code: $output"
-  elif ! printf '%s\n' "$output" | grep -qF -- "$says"; then
-    fail "$what: no '$says' in: $output"
-  else
-    pass "$what: exit $code, '$says'"
-  fi
-}
-
 # ---- a note started by run.sh ----
 "$run" >"$logs/note.log" 2>&1 &
 note_pid=$!
 # The first run in this folder makes its Wine prefix; later ones start at once.
-started=false
-for _ in $(seq 120); do
-  within 30 "$run" --broadcast @JotletSetFocus
-  if [ "$status" -eq 0 ]; then
-    started=true
-    break
-  fi
-  kill -0 "$note_pid" 2>/dev/null || break
-  sleep 1
-done
-if ! $started; then
+if ! waitForNote "$note_pid"; then
   fail "the note did not start: $(cat "$logs/note.log")"
   exit 1
 fi
@@ -160,8 +120,4 @@ printf '%s\n' "$settings" | grep -qx 'jotlet.width: 157' || fail "the width sent
 printf '%s\n' "$settings" | grep -qx 'jotlet.alwaysontop: false' ||
   fail "the broadcast turned away while the box was open was run after all"
 
-if [ $problems -ne 0 ]; then
-  echo "check-run: $problems problem(s)"
-  exit 1
-fi
-echo "check-run: all ok"
+finish check-run
