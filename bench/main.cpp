@@ -26,6 +26,9 @@
 #define DLL_SIZE_GOAL 65536
 #define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
 
+// What a row that finds the memo cut means, whichever block adds it.
+static const char* const lostText = "The editor did not keep the whole memo: text would be lost.";
+
 struct Options {
     int runs = 30;        // start-ups
     int repeats = 2000;   // paints and commands
@@ -71,12 +74,15 @@ static std::string makeFolder(const std::string& path)
 
 static void paintRows(const Options& options, HWND note)
 {
+    beginBlock("paints (" + std::to_string(options.repeats) + ")");
     Pair paint = paintFigures(note, options.repeats);
-    addTimed("One paint (InvalidateRect + UpdateWindow); baseline: one FillRect window", paint.note, paint.baseline,
-             2.0, 0);
-    addTimed("One paint; baseline: one FillRect window, layered and opaque like the note", paint.note, paint.second,
-             2.0, 0);
-    addTimed("Share of a paint: the shell's painter (MakeStyleGradient onto a bitmap)",
+    static const char* const slowPaint =
+        "Uncovering, moving or restyling the note repaints it more slowly than a plain window.";
+    addTimed("One paint (InvalidateRect + UpdateWindow); baseline: a window whose WM_PAINT is one FillRect",
+             paint.note, paint.baseline, 2.0, 0, slowPaint);
+    addTimed("One paint; baseline: the FillRect window, layered and opaque like the note", paint.note, paint.second,
+             2.0, 0, slowPaint);
+    addTimed("The shell's painter alone (MakeStyleGradient); baseline: a window whose WM_PAINT is one FillRect",
              painterFigure(note, options.repeats), paint.baseline, 0, 0);
 }
 
@@ -86,24 +92,29 @@ static void paintRows(const Options& options, HWND note)
 
 static void commandRows(const Options& options, HWND note)
 {
+    beginBlock("commands and menu refreshes (" + std::to_string(options.repeats) + " each)");
+    static const char* const slowCommand =
+        "Changing this setting from the menu or a key takes longer than moving a plain window.";
+    static const char* const plainResize = "MoveWindow of a layered popup of the same sizes and of its EDIT child";
     CommandFigures edge = edgeSizeFigures(note, options.repeats);
-    addTimed("Command \"@JotletEdgeSize 5\" and \"4\" in turn; baseline: MoveWindow of an EDIT child of the "
-             "editor's size, inset 5 and 4 in turn",
-             edge.note, edge.floor, COMMAND_GOAL, 0);
+    addTimed("@JotletEdgeSize 5 and 4 in turn; baseline: MoveWindow of an EDIT child of the editor's size, inset 5 "
+             "and 4 in turn",
+             edge.note, edge.floor, COMMAND_GOAL, 0, slowCommand);
     CommandFigures width = sizeCommandFigures(note, true, options.repeats);
-    addTimed("Command \"@JotletWidthSize\" one pixel wider and back in turn; baseline: MoveWindow of a layered "
-             "popup of the same sizes and of its EDIT child",
-             width.note, width.floor, COMMAND_GOAL, 0);
+    addTimed(std::string("@JotletWidthSize one pixel wider and back; baseline: ") + plainResize, width.note,
+             width.floor, COMMAND_GOAL, 0, slowCommand);
     CommandFigures height = sizeCommandFigures(note, false, options.repeats);
-    addTimed("Command \"@JotletHeightSize\" one pixel taller and back in turn; baseline: the same for the height",
-             height.note, height.floor, COMMAND_GOAL, 0);
+    addTimed(std::string("@JotletHeightSize one pixel taller and back; baseline: ") + plainResize, height.note,
+             height.floor, COMMAND_GOAL, 0, slowCommand);
+    static const char* const slowMenu = "The menu follows a change more slowly than a plain rebuild of it.";
+    static const char* const plainMenu =
+        "the same menu tree rebuilt through the shell (DelMenu, 6 menus, ShowMenu); an open menu shows it too";
     CommandFigures closed = menuRefreshFigures(note, false, options.repeats);
-    addTimed("Menu refresh (\"@JotletSnapToEdge\"), menu closed; baseline: the same tree rebuilt through the "
-             "shell (DelMenu, 6 menus, ShowMenu)",
-             closed.note, closed.floor, COMMAND_GOAL, 0);
+    addTimed(std::string("Menu refresh (@JotletSnapToEdge), menu closed; baseline: ") + plainMenu, closed.note,
+             closed.floor, COMMAND_GOAL, 0, slowMenu);
     CommandFigures open = menuRefreshFigures(note, true, options.repeats / 10 * 2);
-    addTimed("Menu refresh, menu open; baseline: the same rebuild, which the open menu shows too", open.note,
-             open.floor, COMMAND_GOAL, 0);
+    addTimed(std::string("Menu refresh, menu open; baseline: ") + plainMenu, open.note, open.floor, COMMAND_GOAL, 0,
+             slowMenu);
 }
 
 // The undo log reads the editor's text and compares it with its copy on
@@ -116,59 +127,63 @@ static void growthRows(const Options& options, HWND note, const std::string& tex
 {
     const int sizes[] = {1024, 8192, 32000};
     const int typingCount = options.repeats / 10;
+    beginBlock("the memo at 1, 8 and 32 KB (" + std::to_string(options.fileRepeats) + " loads and saves, " +
+               std::to_string(typingCount) + " keys each)");
     for (int size : sizes) {
         GrowthFigures growth = growthFigures(note, textPath, size, options.fileRepeats, typingCount);
         char label[200];
         snprintf(label, sizeof(label),
-                 "Memo of %d bytes: load (reload minus reload of an empty text); "
+                 "Load of a memo of %d bytes (a reload minus a reload of no text); "
                  "baseline: ReadFile + SetWindowTextA into a bare EDIT",
                  size);
         addTimed(label, growth.load, growth.loadFloor, 0, 0);
         snprintf(label, sizeof(label),
-                 "Memo of %d bytes: save (autosave tick after a change); baseline: "
+                 "Save of a memo of %d bytes (autosave tick after a change); baseline: "
                  "GetWindowTextA of a bare EDIT + write, flush, move over",
                  size);
         addTimed(label, growth.save, growth.saveFloor, 0, 0);
         if (!growth.intact)
-            addRow(
-                {"Text of " + std::to_string(size) + " bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
+            addRow({"Text of " + std::to_string(size) + " bytes kept whole by the editor", "no", "-", "-", "yes", "no",
+                    "", lostText});
         int typedAt = size;
         if (size >= growth.keyLimit) {
             // A full editor refuses the key; the figure is taken just short of it.
-            snprintf(label, sizeof(label), "Memo of %d bytes: one typed character", size);
+            snprintf(label, sizeof(label), "A typed key, memo of %d bytes", size);
             addRow({label, "refused: the editor takes " + std::to_string(growth.keyLimit) + " characters", "-", "-",
                     "-", "-"});
             typedAt = growth.keyLimit - 1;
             growth = growthFigures(note, textPath, typedAt, 0, typingCount);
         }
         snprintf(label, sizeof(label),
-                 "Memo of %d bytes: one typed character at its end, recorded in the undo "
-                 "log, and its repaint; baseline: the same in a bare EDIT holding the same text",
+                 "A typed key at the end of a memo of %d bytes (with its undo step and repaint); "
+                 "baseline: the same key in a bare EDIT holding the same text",
                  typedAt);
-        addTimed(label, growth.typing, growth.typingFloor, TYPING_GOAL, 0);
+        addTimed(label, growth.typing, growth.typingFloor, TYPING_GOAL, 0,
+                 "Each key costs more than in a plain text box: typing into a memo this long may feel slower.");
     }
 }
 
 static void fileRows(const Options& options, HWND note, const std::string& textPath, const std::string& rcPath)
 {
+    beginBlock("saves and loads of 32,766 bytes (" + std::to_string(options.fileRepeats) + " each)");
     FileFigures files = fileFigures(note, textPath, rcPath, TEXT_SIZE, options.fileRepeats);
-    addTimed("Save of 32,766 bytes (autosave tick, WM_TIMER 2); baseline: CreateFile+WriteFile", files.autosave,
+    addTimed("Save of 32,766 bytes (autosave tick); baseline: CreateFile + WriteFile", files.autosave,
              files.plainWrite, 0, 0);
     addTimed("Save of 32,766 bytes; baseline: write, flush, move over", files.autosave, files.flushedReplace, 0, 0);
-    addTimed("\"@JotletSaveSettings\" (23 keys and the text); baseline: CreateFile+WriteFile", files.saveSettings,
+    addTimed("@JotletSaveSettings (23 keys and the text); baseline: CreateFile + WriteFile", files.saveSettings,
              files.plainWrite, 0, 0);
-    addTimed("\"@JotletSaveSettings\"; baseline: the 23 shell writes + CreateFile+WriteFile", files.saveSettings,
-             files.shellWrites, 0, 0);
-    addTimed("\"@JotletReloadSettings\" with 32,766 bytes; baseline: CreateFile+ReadFile", files.reloadFull,
+    addTimed("@JotletSaveSettings; baseline: the 23 settings writes through the shell + CreateFile + WriteFile",
+             files.saveSettings, files.shellWrites, 0, 0);
+    addTimed("@JotletReloadSettings with 32,766 bytes; baseline: CreateFile + ReadFile", files.reloadFull,
              files.plainRead, 0, 0);
     Samples share;
     share.add(files.reloadFull.median() - files.reloadEmpty.median());
-    addTimed("Load's share of it (reload minus reload of an empty text); baseline: CreateFile+ReadFile", share,
+    addTimed("The load's share of it (a reload minus a reload of no text); baseline: CreateFile + ReadFile", share,
              files.plainRead, 0, 0);
-    addTimed("Load's share; baseline: CreateFile+ReadFile+SetWindowTextA into a bare EDIT", share, files.bareEditorLoad,
-             0, 0);
+    addTimed("The load's share; baseline: CreateFile + ReadFile + SetWindowTextA into a bare EDIT", share,
+             files.bareEditorLoad, 0, 0);
     if (!files.textIntact)
-        addRow({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no"});
+        addRow({"Text of 32,766 bytes kept whole by the editor", "no", "-", "-", "yes", "no", "", lostText});
 }
 
 // The autosave tick now looks at jotlet.txt before it writes; the goal is
@@ -176,14 +191,19 @@ static void fileRows(const Options& options, HWND note, const std::string& textP
 static void saveTickRows(const Options& options, HWND note, const std::string& textPath)
 {
     static const int sizes[] = {TEXT_SIZE, 1000};
+    beginBlock("autosave ticks (" + std::to_string(options.fileRepeats) + " each)");
+    static const char* const plainSave = "GetWindowTextA + write, flush, move over: the save without the checks for "
+                                         "outside edits";
+    static const char* const costlyChecks =
+        "The checks for another program's edits cost more than 5% of a save: a little more disk time at each save "
+        "interval.";
     for (int size : sizes) {
         SaveTickFigures ticks = saveTickFigures(note, textPath, size, options.fileRepeats);
         std::string bytes = size == TEXT_SIZE ? "32,766 bytes" : "1,000 bytes";
-        addTimed("Autosave tick, nothing typed, " + bytes +
-                     "; baseline: GetWindowTextA + write, flush, move over (the save before the outside checks)",
-                 ticks.unchanged, ticks.unchangedBaseline, SAVE_TICK_GOAL, 0);
-        addTimed("Autosave tick after typing, " + bytes + "; baseline: the same, of the typed text", ticks.typed,
-                 ticks.typedBaseline, SAVE_TICK_GOAL, 0);
+        addTimed("Autosave tick, nothing typed, " + bytes + "; baseline: " + plainSave, ticks.unchanged,
+                 ticks.unchangedBaseline, SAVE_TICK_GOAL, 0, costlyChecks);
+        addTimed("Autosave tick after typing, " + bytes + "; baseline: " + plainSave, ticks.typed, ticks.typedBaseline,
+                 SAVE_TICK_GOAL, 0, costlyChecks);
     }
 }
 
@@ -203,18 +223,22 @@ static void textFormRows(const Options& options, HWND note, const std::string& t
         {"mixed text (stored as UTF-8)", mixedMemo(memoBytes), 0},
     };
     char label[240];
+    beginBlock("a 32 KB memo stored as ANSI and as UTF-8 (" + std::to_string(options.fileRepeats) + " each)");
     for (const Form& form : forms) {
         TextFormFigures figures = textFormFigures(note, textPath, form.text, ascii, options.fileRepeats);
         snprintf(label, sizeof(label),
-                 "Load of a 32 KB %s, %d bytes stored (a tick taking in an outside write); "
+                 "Load of a 32 KB %s, %d bytes (a tick taking in an outside write); "
                  "baseline: the ANSI note's ReadFile + SetWindowTextA of the ASCII text",
                  form.name, figures.storedBytes);
-        addTimed(label, figures.load, figures.ansiLoad, form.goal, 0);
+        addTimed(label, figures.load, figures.ansiLoad, form.goal, 0,
+                 "Taking in a plain-text memo that another program wrote is slower than the note was before it "
+                 "stored Unicode text.");
         snprintf(label, sizeof(label),
                  "Save of a 32 KB %s (autosave tick); baseline: the ANSI note's "
                  "GetWindowTextA + write, flush, move over of the ASCII text",
                  form.name);
-        addTimed(label, figures.save, figures.ansiSave, form.goal, 0);
+        addTimed(label, figures.save, figures.ansiSave, form.goal, 0,
+                 "Saving a plain-text memo is slower than the note was before it stored Unicode text.");
         if (form.goal == 0) {
             addTimed("Load of the mixed text; baseline: ReadFile + UTF-8 to UTF-16 + SetWindowTextW into a bare "
                      "Unicode EDIT",
@@ -224,12 +248,15 @@ static void textFormRows(const Options& options, HWND note, const std::string& t
                      figures.save, figures.unicodeSave, 0, 0);
         }
         if (!figures.intact)
-            addRow({std::string("The 32 KB ") + form.name + " kept whole by the editor", "no", "-", "-", "yes", "no"});
+            addRow({std::string("The 32 KB ") + form.name + " kept whole by the editor", "no", "-", "-", "yes", "no",
+                    "", lostText});
     }
 }
 
 static void idleRows(const Options& options, HWND note)
 {
+    beginBlock("idle, " + std::to_string(options.idleSeconds) + " s for a bare window and " +
+               std::to_string(options.idleSeconds) + " s for the note");
     RECT window = {700, 500, 820, 580};
     HWND bare = createFillWindow(window);
     pumpFor(1000);
@@ -239,27 +266,28 @@ static void idleRows(const Options& options, HWND note)
     IdleFigures idle = idleFigures(note, options.idleSeconds * 1000);
 
     char label[128];
-    snprintf(label, sizeof(label), "Idle %d s, autosave off: WM_TIMER to the note (baseline: a bare window)",
-             options.idleSeconds);
+    static const char* const bareIdle = "a bare window, idle as long, with the same message pump";
+    snprintf(label, sizeof(label), "Idle %d s, autosave off: WM_TIMER messages to the note", options.idleSeconds);
     addRow({label, std::to_string(idle.timerMessages), std::to_string(base.timerMessages), "-", "0",
-            yesNo(idle.timerMessages == 0)});
+            yesNo(idle.timerMessages == 0), bareIdle, "The note wakes up while nothing happens: a little CPU and battery."});
     snprintf(label, sizeof(label), "Idle %d s: other queued messages to the note and editor", options.idleSeconds);
-    addRow({label, std::to_string(idle.otherMessages), std::to_string(base.otherMessages), "-", "-", "-"});
+    addRow({label, std::to_string(idle.otherMessages), std::to_string(base.otherMessages), "-", "-", "-", bareIdle});
     snprintf(label, sizeof(label), "Idle %d s: CPU time of the thread", options.idleSeconds);
     addRow({label, format("%.1f ms", idle.threadCpu / 1000), format("%.1f ms", base.threadCpu / 1000),
             ratioOf(idle.threadCpu, base.threadCpu), "none measurable (<= baseline)",
-            yesNo(idle.threadCpu <= base.threadCpu)});
+            yesNo(idle.threadCpu <= base.threadCpu), bareIdle, "The note uses CPU time while nothing happens."});
     snprintf(label, sizeof(label), "Idle %d s: CPU time of the process", options.idleSeconds);
     addRow({label, format("%.1f ms", idle.processCpu / 1000), format("%.1f ms", base.processCpu / 1000),
-            ratioOf(idle.processCpu, base.processCpu), "-", "-"});
+            ratioOf(idle.processCpu, base.processCpu), "-", "-", bareIdle});
 }
 
 static void footprintRows(const std::string& dllPath, HWND note)
 {
+    beginBlock("footprint");
     long long size = fileSize(dllPath);
     addRow({"jotlet.dll size", std::to_string(size) + " bytes", "-",
             format("%.2f of the goal", (double)size / DLL_SIZE_GOAL), "< 65,536 bytes",
-            yesNo(size >= 0 && size < DLL_SIZE_GOAL)});
+            yesNo(size >= 0 && size < DLL_SIZE_GOAL), "", "The plugin has grown past its size budget."});
     std::string names;
     bool allowed = true;
     std::vector<ImportedModule> imports = importsOf(shellPluginModule());
@@ -268,12 +296,14 @@ static void footprintRows(const std::string& dllPath, HWND note)
         allowed = allowed && isSystemOrShell(module.name);
     }
     addRow({"Imported modules (functions)", names, "-", "-", "system libraries and blackbox.exe",
-            yesNo(allowed && !imports.empty())});
+            yesNo(allowed && !imports.empty()), "",
+            "The plugin needs a library that a plain Windows may lack: it may not load there."});
     DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     int held = liveNoteObjects(note, editorOf(note));
     std::string how = gdi ? "GetGuiResources: " + std::to_string(gdi) + " in the process; " : "";
     addRow({"GDI objects the note holds (font + brush, read through WM_GETFONT and WM_CTLCOLOREDIT)",
-            how + std::to_string(held), "-", "-", "2", yesNo(held == 2)});
+            how + std::to_string(held), "-", "-", "2", yesNo(held == 2), "",
+            "The note holds more drawing objects than it needs: over a long session it may leak them."});
 }
 
 int main(int argc, char** argv)
@@ -313,11 +343,14 @@ int main(int argc, char** argv)
            options.repeats, options.fileRepeats, options.idleSeconds);
     fflush(stdout);
     std::string rcPath = pluginFolder + "jotlet.rc";
+    beginBlock("start-ups (" + std::to_string(options.runs) + ")");
     Pair startup = startupFigures(options.runs, rcPath);
-    addTimed("Start-up: beginPlugin to a visible, painted note; baseline: class + popup + EDIT", startup.note,
-             startup.baseline, 1.5, 0);
-    addTimed("Start-up; baseline: the same, layered and opaque, + the 23 settings reads through the shell",
-             startup.note, startup.second, 1.5, 0);
+    static const char* const slowStart = "The note takes longer than a plain window to appear when the shell starts.";
+    addTimed("Start-up (beginPlugin to a visible, painted note); baseline: a class, a popup and an EDIT child of "
+             "the note's sizes",
+             startup.note, startup.baseline, 1.5, 0, slowStart);
+    addTimed("Start-up; baseline: that popup layered and opaque, plus the 23 settings reads through the shell",
+             startup.note, startup.second, 1.5, 0, slowStart);
 
     HWND note = startNote();
     if (!note) {
@@ -335,6 +368,7 @@ int main(int argc, char** argv)
     stopNote();
     shellUnloadPlugin();
     shellShutdown();
+    beginBlock("done");
     printTable();
     return 0;
 }

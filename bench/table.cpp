@@ -1,10 +1,19 @@
 #include "table.h"
 
 #include <stdio.h>
+#include <windows.h>
 
 #include <vector>
 
 static std::vector<Row> rows;
+static std::vector<std::string> baselines; // described once, numbered from 1
+static DWORD started = GetTickCount();
+
+void beginBlock(const std::string& name)
+{
+    printf("bench: %3lu s  %s\n", (unsigned long)((GetTickCount() - started) / 1000), name.c_str());
+    fflush(stdout);
+}
 
 void addRow(const Row& row)
 {
@@ -33,15 +42,19 @@ const char* yesNo(bool met)
     return met ? "yes" : "no";
 }
 
-void addTimed(const std::string& figure, const Samples& note, const Samples& baseline, double ratioGoal,
-              double microsGoal)
+void addTimed(const std::string& label, const Samples& note, const Samples& baseline, double ratioGoal,
+              double microsGoal, const std::string& meaning)
 {
-    Row row = {figure,
+    static const std::string marker = "; baseline: ";
+    size_t split = label.find(marker);
+    Row row = {split == std::string::npos ? label : label.substr(0, split),
                micros(note.count() ? note.median() : -1),
                micros(baseline.count() ? baseline.median() : -1),
                ratioOf(note.median(), baseline.median()),
                "-",
-               "-"};
+               "-",
+               split == std::string::npos ? "" : label.substr(split + marker.size()),
+               meaning};
     if (ratioGoal > 0)
         row.goal = format("<= %.3gx baseline", ratioGoal);
     else if (microsGoal > 0)
@@ -55,10 +68,46 @@ void addTimed(const std::string& figure, const Samples& note, const Samples& bas
     rows.push_back(row);
 }
 
+// The baseline's number, the same for every row measured against it.
+static size_t baselineNumber(const std::string& against)
+{
+    for (size_t i = 0; i < baselines.size(); i++)
+        if (baselines[i] == against)
+            return i + 1;
+    baselines.push_back(against);
+    return baselines.size();
+}
+
 void printTable()
 {
     printf("\n| Figure | Jotlet | Baseline | Ratio | Goal | Met |\n|---|---|---|---|---|---|\n");
-    for (const Row& row : rows)
-        printf("| %s | %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.note.c_str(), row.baseline.c_str(),
+    for (const Row& row : rows) {
+        std::string baseline = row.baseline;
+        if (!row.against.empty())
+            baseline += " [" + std::to_string(baselineNumber(row.against)) + "]";
+        printf("| %s | %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.note.c_str(), baseline.c_str(),
                row.ratio.c_str(), row.goal.c_str(), row.met.c_str());
+    }
+    printf("\nBaselines, each measured in the same run right beside the note's figure; the ratio is the note's "
+           "median over the baseline's:\n\n");
+    for (size_t i = 0; i < baselines.size(); i++)
+        printf("- [%zu] %s\n", i + 1, baselines[i].c_str());
+
+    int withGoal = 0, missed = 0;
+    for (const Row& row : rows) {
+        withGoal += row.met != "-";
+        missed += row.met == "no";
+    }
+    if (missed == 0) {
+        printf("\nEvery one of the %d rows with a goal met it.\n", withGoal);
+        return;
+    }
+    printf("\n%d of the %d rows with a goal missed it:\n\n", missed, withGoal);
+    for (const Row& row : rows) {
+        if (row.met != "no")
+            continue;
+        printf("- %s: %s%s%s, goal %s. %s\n", row.figure.c_str(), row.note.c_str(),
+               row.ratio == "-" ? "" : ", ", row.ratio == "-" ? "" : row.ratio.c_str(), row.goal.c_str(),
+               row.meaning.empty() ? "(No meaning given for this row.)" : row.meaning.c_str());
+    }
 }

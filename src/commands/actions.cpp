@@ -10,13 +10,13 @@
 #include "window/layering.h"
 #include "window/onscreen.h"
 
-#define ABOUT_TEXT_SIZE 64
+#define ABOUT_TEXT_SIZE 160
 
 void showAbout()
 {
     SendMessageA(plugin.hostWnd, HOST_MSG_HIDE_MENU, 0, 0);
     char text[ABOUT_TEXT_SIZE];
-    snprintf(text, sizeof(text), "%s", PLUGIN_NAME_AND_VERSION);
+    snprintf(text, sizeof(text), "%s\n%s", PLUGIN_NAME_AND_VERSION, PLUGIN_SUMMARY);
     MessageBoxA(plugin.hostWnd, text, PLUGIN_NAME, MB_TOPMOST);
 }
 

@@ -2,8 +2,10 @@
 # Builds the release archive and checks that it holds what a Windows user
 # needs and nothing else: the plugin as the build made it, marked as a
 # Windows GUI image and carrying its version resource (read back from the
-# DLL's own resource table), a sample settings file, install notes and the
-# licence, the text files as plain text with Windows line ends.
+# DLL's own resource table), a sample settings file, install notes that name
+# that version and every command of the dispatcher's rows
+# (src/commands/commandrows.h), and the licence, the text files as plain
+# text with Windows line ends.
 # Usage: check-release.sh CMAKE BUILD_DIR OBJDUMP WINDRES VERSION SOURCE_DIR
 set -u
 if [ $# -ne 6 ]; then
@@ -95,7 +97,18 @@ if grep -qE '`|\*\*|^#|\]\(' "$install"; then
   fail "INSTALL.txt holds Markdown"
 fi
 size=$(tr -d '\r' <"$install" | wc -l)
-[ "$size" -le 120 ] || fail "INSTALL.txt is $size lines; keep it short"
+[ "$size" -le 170 ] || fail "INSTALL.txt is $size lines; keep it short"
+# The version, as the DLL's own resource gives it.
+shipped=$(value ProductVersion)
+grep -qF "version $shipped" "$install" || fail "INSTALL.txt does not name the version $shipped"
+! grep -q '@JOTLET_VERSION@' "$install" || fail "INSTALL.txt holds an unreplaced @JOTLET_VERSION@"
+# Every command of the dispatcher's rows, each at the start of a line of its
+# own, for whoever binds it to a key.
+commands=$(sed -n 's/^ *\(PLAIN\|NUMBER\|TEXT\)("\([A-Za-z]*\)".*/\2/p' "$source/src/commands/commandrows.h")
+[ "$(printf '%s\n' "$commands" | grep -c .)" -ge 20 ] || fail "no command rows read from commandrows.h: $commands"
+for command in $commands; do
+  tr -d '\r' <"$install" | grep -qE "^@Jotlet$command( |\$)" || fail "INSTALL.txt has no line for @Jotlet$command"
+done
 # What it must tell, each as a text it has to hold.
 while IFS='|' read -r topic text; do
   grep -qF -- "$text" "$install" || fail "INSTALL.txt does not tell $topic (no '$text')"
@@ -115,6 +128,12 @@ folders that cannot be written|Program Files
 binding commands to the shell's menu|[exec] (
 binding commands to keys|key
 bringing back a note|@JotletSetFocus
+moving with the mouse|Drag the frame to move
+sizing with the mouse and a key|Hold Alt and drag
+the menu from inside the text|Ctrl + right-click
+the editor's keys|Ctrl+Z
+hand edits of the settings file|Your edits stay
+where to report a fault|REPORTING A FAULT
 moving an off-screen note|jotlet.x
 the licence|LICENSE.txt
 EOF

@@ -402,7 +402,8 @@ TEST_F(Commands, AboutClosesTheMenusThenShowsItsBox)
     pumpMessages();
     ASSERT_EQ(answerer.count(), 1);
     EXPECT_EQ(answerer.caption(0), "Jotlet");
-    EXPECT_EQ(answerer.text(0), "Jotlet 0.0.5");
+    EXPECT_EQ(answerer.text(0), "Jotlet 0.0.5\nA sticky note for the blackbox shell. Right-click its frame for the menu.")
+        << "the version, and what the note is";
     EXPECT_EQ(seen.owner, shellInit(GetModuleHandleA(NULL))) << "owned by the shell window";
     EXPECT_GE(seen.hideMenuLine, 0) << "the shell was told to close its menus before the box";
     EXPECT_EQ(seen.openMenus, 0);
