@@ -27,8 +27,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${JOTLET_BUILD_DIR:-$root/build}
 shell_exe=$build/bin/blackbox.exe
 prefix=$build/wineprefix-run
-# The display of a note on a virtual one, for the requests sent to it.
+# The note's display, written once its session has started: requests go
+# there, and none is sent before (a Wine program without a display that
+# comes first would leave the session without one).
 display_file=$build/run-display
+lock_file=$build/run.lock
 shot_folder=$build/screenshot
 screenshot=$build/screenshot.png
 shot_delay=${JOTLET_SHOT_DELAY:-5}
@@ -66,14 +69,16 @@ refuseSecondNote() {
 
 # Hands one request to the running instance; the shell answers in its exit code.
 sendRequest() {
-  if ! "${session[@]}" --in-use; then
+  if [ ! -e "$lock_file" ] || flock -n "$lock_file" true || ! "${session[@]}" --in-use; then
     echo "run: no note runs from $build (start one with scripts/run.sh)" >&2
     exit 1
   fi
-  if [ -s "$display_file" ]; then
-    DISPLAY=$(cat "$display_file")
-    export DISPLAY
+  if [ ! -s "$display_file" ]; then
+    echo "run: the note from $build is still starting; send the request again in a moment" >&2
+    exit 1
   fi
+  DISPLAY=$(cat "$display_file")
+  export DISPLAY
   local status=0
   "${session[@]}" --display current --shared -- \
     timeout 90 wine "$shell_exe" "$@" </dev/null || status=$?
@@ -140,7 +145,8 @@ quitShell() {
 # On a display: the shell runs until it is quit.
 runShell() {
   shell_exe=$1 quit_wait=$2
-  shift 2
+  echo "$DISPLAY" >"$3"
+  shift 3
   startShell "$@"
   waitForShell
 }
@@ -148,10 +154,10 @@ runShell() {
 # On a virtual display served by VNC on localhost: the shell runs until it
 # is quit, and the server goes with it.
 runWithVnc() {
-  shell_exe=$1 quit_wait=$2 display_file=$3
+  shell_exe=$1 quit_wait=$2
+  echo "$DISPLAY" >"$3"
   local log=$4
   shift 4
-  echo "$DISPLAY" >"$display_file"
   setsid x11vnc -display "$DISPLAY" -localhost -autoport 5900 -forever -shared -nopw -quiet \
     </dev/null >"$log" 2>&1 &
   local vnc_pid=$! port="" polls=0
@@ -182,8 +188,9 @@ runWithVnc() {
 # shell is quit cleanly.
 runForScreenshot() {
   shell_exe=$1 quit_wait=$2
-  local shot_delay=$3 screenshot=$4
-  shift 4
+  echo "$DISPLAY" >"$3"
+  local shot_delay=$4 screenshot=$5
+  shift 5
   echo "run: no usable display; running on the virtual display $DISPLAY (1280x1024)"
   startShell "$@"
   local waited=0
@@ -229,11 +236,12 @@ done
 
 # ---- One note per build folder, refused before anything is built ----
 mkdir -p "$build"
-exec {lock_fd}>"$build/run.lock"
+exec {lock_fd}>"$lock_file"
 if ! flock -n "$lock_fd"; then
   refuseSecondNote
   exit 4
 fi
+rm -f "$display_file"
 
 # ---- Setup and build: the plugin and the stand-in, no more ----
 if [ "${JOTLET_NO_BUILD:-}" != 1 ]; then
@@ -254,13 +262,12 @@ if $vnc; then
   "${session[@]}" --display new --first-display "${JOTLET_DISPLAY:-190}" --shared -- \
     bash -c 'runWithVnc "$@"' runWithVnc "$shell_exe" "$quit_wait" "$display_file" \
     "$build/x11vnc.log" "$@" {lock_fd}>&- || status=$?
-  rm -f "$display_file"
   [ "$status" -ne 0 ] || echo "run: the note has ended; its memo and settings are saved"
 elif displayUsable; then
   echo "run: starting the note in the stand-in shell on $DISPLAY"
   echo "run: to end it, run 'scripts/run.sh --quit' in another terminal"
   "${session[@]}" --display current --shared -- \
-    bash -c 'runShell "$@"' runShell "$shell_exe" "$quit_wait" "$@" {lock_fd}>&- || status=$?
+    bash -c 'runShell "$@"' runShell "$shell_exe" "$quit_wait" "$display_file" "$@" {lock_fd}>&- || status=$?
   [ "$status" -ne 0 ] || echo "run: the note has ended; its memo and settings are saved"
 else
   [ -z "${DISPLAY:-}" ] || echo "run: DISPLAY=$DISPLAY does not answer"
@@ -272,8 +279,9 @@ else
   printf 'Buy milk\r\nCall Anna at 5\r\n\0' >"$shot_folder/jotlet.txt"
   "${session[@]}" --display new --first-display "${JOTLET_DISPLAY:-190}" --shared -- \
     bash -c 'runForScreenshot "$@"' runForScreenshot "$shot_folder/blackbox.exe" "$quit_wait" \
-    "$shot_delay" "$screenshot" "$@" {lock_fd}>&- || status=$?
+    "$display_file" "$shot_delay" "$screenshot" "$@" {lock_fd}>&- || status=$?
   [ "$status" -ne 0 ] || echo "run: the note has ended; the sample's files are in $shot_folder"
 fi
+rm -f "$display_file"
 explain "$status"
 exit "$status"

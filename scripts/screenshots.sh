@@ -1,5 +1,5 @@
 #!/bin/bash
-# Makes the README's pictures of the note: floating, translucent and docked in
+# Makes docs/using.md's pictures of the note: floating, translucent and docked in
 # the stand-in's slit. Translucency needs a compositing manager on the virtual
 # display (xcompmgr); a checkerboard window behind the note shows it.
 # Works in a folder of its own (build/screenshots/, with copies of the shell

@@ -62,8 +62,9 @@ fi
 for program in bin/jotlet.dll bin/blackbox.exe; do
   [ -f "$work/$program" ] || fail "run.sh did not build $program"
 done
-# Every other program the project builds: the tests, the benchmark.
-others=$(cd "$work" && find . -type f \( -name '*.exe' -o -name '*.dll' \) ! -path './bin/*' ! -path './wineprefix*' |
+# Every other program the project builds (the tests, the benchmark); CMake's
+# own probes of the compilers do not count.
+others=$(cd "$work" && find . -type f \( -name '*.exe' -o -name '*.dll' \) ! -path './bin/*' ! -path './wineprefix*' ! -path './CMakeFiles/*' |
   sort | tr '\n' ' ')
 if [ -n "$others" ]; then
   fail "run.sh built more than the plugin and the stand-in: $others"

@@ -5,10 +5,11 @@
 #     quit, while bench/run.sh starts and ends its own Wine session in the
 #     same build folder;
 #   - a second run.sh is refused and points to --quit;
-#   - an unknown option, an over-long broadcast and a broadcast while the
-#     note has a box open each come back at once with their exit code and
-#     message;
-#   - --quit with the box still open ends the note, which saves.
+#   - an over-long broadcast and a broadcast while the note has a box open
+#     each come back at once with their exit code and message;
+#   - --quit with the box still open ends the note, which saves;
+#   - an unknown option, once the note has ended, comes back with its exit
+#     code and message.
 # Runs on the display of the test run (DISPLAY); without one it is skipped
 # (exit 77). Cleans up on every path: the note is asked to quit, and what is
 # left of the sessions this script started is ended.
@@ -92,8 +93,6 @@ expectAnswer "a second run.sh" 4 "a note already runs"
 printf '%s\n' "$output" | grep -qF -- "scripts/run.sh --quit" || fail "the refusal does not point to --quit: $output"
 
 # ---- errors come back at once ----
-within 20 "$run" -bogus
-expectAnswer "run.sh -bogus" 2 "blackbox: unknown argument: -bogus"
 within 20 "$run" --broadcast "@JotletFontFace $(head -c 1100 /dev/zero | tr '\0' x)"
 expectAnswer "an over-long broadcast" 2 "blackbox: the value of -broadcast is longer than 1023 characters"
 within 20 "$run" --broadcast @JotletAbout
@@ -119,5 +118,10 @@ settings=$(tr -d '\r' <"$work/bin/jotlet.rc" 2>/dev/null)
 printf '%s\n' "$settings" | grep -qx 'jotlet.width: 157' || fail "the width sent was not saved"
 printf '%s\n' "$settings" | grep -qx 'jotlet.alwaysontop: false' ||
   fail "the broadcast turned away while the box was open was run after all"
+
+# ---- an unknown option, once no note runs (while one runs, run.sh refuses
+# before the shell sees its options) ----
+within 60 "$run" -bogus
+expectAnswer "run.sh -bogus" 2 "blackbox: unknown argument: -bogus"
 
 finish check-run
