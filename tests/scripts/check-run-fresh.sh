@@ -34,7 +34,8 @@ note_pid=
 cleanUp() {
   if [ -n "$note_pid" ] && kill -0 "$note_pid" 2>/dev/null; then
     timeout 60 "$run" --quit >/dev/null 2>&1
-    kill -0 "$note_pid" 2>/dev/null && kill -TERM "$note_pid" 2>/dev/null
+    # A run.sh still building: its whole process group goes.
+    kill -0 "$note_pid" 2>/dev/null && kill -TERM -- "-$note_pid" 2>/dev/null
     wait "$note_pid" 2>/dev/null
   fi
   endSession "$work/wineprefix-run"
@@ -44,7 +45,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # ---- the first run ----
-"$run" >"$log" 2>&1 </dev/null &
+# In a process group of its own, so that a failed check ends its build too.
+setsid "$run" >"$log" 2>&1 </dev/null &
 note_pid=$!
 if ! waitForNote "$note_pid"; then
   fail "the note did not start: $(tail -n 20 "$log")"
