@@ -159,7 +159,8 @@ static void growthRows(const Options& options, HWND note, const std::string& tex
                  "baseline: the same key in a bare EDIT holding the same text",
                  typedAt);
         addTimed(label, growth.typing, growth.typingFloor, TYPING_GOAL, 0,
-                 "Each key costs more than in a plain text box: typing into a memo this long may feel slower.");
+                 "Each key costs more than in a plain text box (its undo step and the size check): on a slow "
+                 "machine typing lags sooner.");
     }
 }
 

@@ -41,7 +41,7 @@ quit_wait=40 # seconds; the shell itself gives up waiting after 30
 session=("$root/scripts/wine-session.sh" --prefix "$prefix" --linger 1)
 
 usage() {
-  sed -n '5,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  sed -n '5,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
   exit "$1"
 }
 
@@ -230,7 +230,7 @@ case "${1:-}" in
 esac
 for argument in "$@"; do
   case "$argument" in
-    --quit | --broadcast | --vnc) echo "run: $argument must come first" >&2; usage 2 ;;
+    --quit | --broadcast | --vnc) echo "run: $argument must come first (--quit and --broadcast TEXT come alone)" >&2; usage 2 ;;
   esac
 done
 
