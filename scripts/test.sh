@@ -5,10 +5,10 @@
 # The tests run in a Wine session of their own (prefix build/wineprefix, a
 # virtual display from JOTLET_DISPLAY, default 180, or the next free one), so
 # a note started with scripts/run.sh runs on untouched.
-# Exits non-zero when ctest or the fuzzing failed (75: another test run uses
-# this build folder, refused before building); never waits for ever: every test has a time limit, the
-# whole run has one, and the session's Wine and display are torn down on
-# every path.
+# Exits non-zero when ctest or the fuzzing failed (75, before building:
+# another test run uses this build folder); never waits for ever: every test
+# has a time limit, the whole run has one, and the session's Wine and display
+# are torn down on every path.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
