@@ -250,7 +250,11 @@ if [ "${JOTLET_NO_BUILD:-}" != 1 ]; then
       "and makes a Wine prefix: about a minute once the packages are there"
   fi
   "$root/scripts/setup.sh" {lock_fd}>&-
+  # A first run makes the Wine prefix while the build runs; the session
+  # below waits for it under the prefix's own lock.
+  "${session[@]}" --prepare </dev/null {lock_fd}>&- &
   "$root/scripts/build.sh" jotlet blackbox {lock_fd}>&-
+  wait $! || true
 fi
 
 # ---- The note ----
