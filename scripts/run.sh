@@ -253,8 +253,9 @@ if [ "${JOTLET_NO_BUILD:-}" != 1 ]; then
   # A first run makes the Wine prefix while the build runs; the session
   # below waits for it under the prefix's own lock.
   "${session[@]}" --prepare </dev/null {lock_fd}>&- &
+  prepare_pid=$!
   "$root/scripts/build.sh" jotlet blackbox {lock_fd}>&-
-  wait $! || true
+  wait "$prepare_pid" || true
 fi
 
 # ---- The note ----
