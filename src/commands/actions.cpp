@@ -55,6 +55,7 @@ void saveSettings()
 
 void focusNote()
 {
+    keepNoteOnScreen();
     SetWindowPos(plugin.noteWnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(plugin.noteWnd);
     // The editor's focus handling brings back a tucked-away note.
