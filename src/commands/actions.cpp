@@ -28,6 +28,8 @@ void editSettingsFile()
 
 void reloadSettings()
 {
+    EditorPlace place;
+    rememberEditorPlace(&place);
     readSettings();
     // Typing since the last save is kept before the file's text replaces it;
     // where it cannot be kept, the editor keeps it.
@@ -44,6 +46,7 @@ void reloadSettings()
     // the edge size just read and the frame painted in the style just read.
     keepNoteOnScreen();
     SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
+    returnToEditorPlace(place);
     InvalidateRect(plugin.noteWnd, NULL, TRUE);
 }
 
