@@ -226,7 +226,9 @@ const RemovalRow removalRows[] = {
     {MONITOR_RIGHT, "on the primary", {300, 300, 120, 80}, {300, 300, 120, 80}},
     {MONITOR_LEFT, "on the left monitor", {-800, 300, 120, 80}, {0, 300, 120, 80}},
     {MONITOR_LEFT, "filling the left monitor", {-1280, 0, 1280, 1024}, {0, 0, 1280, 1024}},
-    {MONITOR_LEFT, "larger than the primary", {-2500, 0, 2200, 1200}, {0, 0, 1920, 1080}},
+    // Wider than the primary; no taller than the virtual screen, which a
+    // stored size is never read past.
+    {MONITOR_LEFT, "larger than the primary", {-2500, 0, 2200, 1080}, {0, 0, 1920, 1080}},
     {MONITOR_LEFT, "on the primary", {300, 300, 120, 80}, {300, 300, 120, 80}},
     {MONITOR_ABOVE, "on the monitor above", {300, -500, 120, 80}, {300, 0, 120, 80}},
     {MONITOR_ABOVE, "on the primary", {300, 300, 120, 80}, {300, 300, 120, 80}},
