@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "storage/editortext.h"
 #include "storage/identity.h"
 #include "storage/notetext.h"
 #include "storage/records.h"

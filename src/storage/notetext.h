@@ -2,7 +2,10 @@
 #ifndef JOTLET_STORAGE_NOTETEXT_H
 #define JOTLET_STORAGE_NOTETEXT_H
 
-#include "storage/editortext.h"
+// Declared in storage/editortext.h. Not included here: a Windows header
+// ahead of <stdio.h> in notetext.cpp would switch its snprintf to MinGW's
+// own, which adds some 28 KB to the library.
+struct EditorPlace;
 
 // The first load, at start: later loads of a running note keep the user's
 // place where the text stays the same.
