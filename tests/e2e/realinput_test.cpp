@@ -172,7 +172,7 @@ std::string numberedLines(const char* word, int count)
     std::string text;
     for (int i = 0; i < count; i++) {
         char line[32];
-        snprintf(line, sizeof(line), "%s%s %02d", i ? "\r\n" : "", word, i);
+        snprintf(line, sizeof(line), "%s%s %02d abcdefghij", i ? "\r\n" : "", word, i);
         text += line;
     }
     return text;
@@ -181,17 +181,19 @@ std::string numberedLines(const char* word, int count)
 struct PlaceStep {
     const char* label;
     const char* command;
+    bool leftward;           // the selection made with Shift+Left: the caret at its start
     const char* newFileWord; // null: the file keeps the editor's text
     const char* typed;       // one character, as xdotool types it
 };
 
 const PlaceStep placeSteps[] = {
-    {"Word Wrap on", "@JotletWordWrap", nullptr, "a"},
-    {"Word Wrap off", "@JotletWordWrap", nullptr, "b"},
-    {"a reload, the text unchanged", "@JotletReloadSettings", nullptr, "c"},
-    {"a reload that brings a new text", "@JotletReloadSettings", "other", "d"},
+    {"Word Wrap on", "@JotletWordWrap", false, nullptr, "a"},
+    {"Word Wrap off, selected leftward", "@JotletWordWrap", true, nullptr, "b"},
+    {"a reload, the text unchanged", "@JotletReloadSettings", false, nullptr, "c"},
+    {"a reload, the text unchanged, selected leftward", "@JotletReloadSettings", true, nullptr, "d"},
+    {"a reload that brings a new text", "@JotletReloadSettings", false, "other", "e"},
     // Nothing typed since the last save: the save takes the outside text in.
-    {"an outside change taken in", "@JotletSaveSettings", "outside", "e"},
+    {"an outside change taken in", "@JotletSaveSettings", false, "outside", "f"},
 };
 
 // Forty short lines in a note that shows about ten: the caret and the
@@ -206,7 +208,8 @@ TEST_F(RealInput, TheCaretAndTheFirstLineShownSurviveANewEditorAndAReload)
         SCOPED_TRACE(step.label);
         broadcast("@JotletSaveSettings");
         ASSERT_EQ(xdotool({"key", "ctrl+End", "key", "--repeat", "15", "Up", "key", "--repeat", "3", "Down", "key",
-                           "Home", "key", "--repeat", "3", "Right", "key", "--repeat", "2", "shift+Right"}),
+                           "Home", "key", "--repeat", "3", "Right", "key", "--repeat", "2",
+                           step.leftward ? "shift+Left" : "shift+Right"}),
                   "");
         pumpFor(200);
         DWORD start = 0;
@@ -216,7 +219,11 @@ TEST_F(RealInput, TheCaretAndTheFirstLineShownSurviveANewEditorAndAReload)
         ASSERT_GT(end, start) << "the keys made no selection";
         ASSERT_GT(firstShown, 0) << "the keys did not scroll";
         const std::string before = editorText();
-        std::string expected = before.substr(0, start) + step.typed + before.substr(end);
+        // One more Shift+Right moves the end the caret is at: the selection
+        // grows by one at its end, or shrinks by one at its start.
+        DWORD replacedStart = step.leftward ? start + 1 : start;
+        DWORD replacedEnd = step.leftward ? end : end + 1;
+        std::string expected = before.substr(0, replacedStart) + step.typed + before.substr(replacedEnd);
         if (step.newFileWord) {
             const std::string other = numberedLines(step.newFileWord, 30);
             ASSERT_TRUE(writeFileBytes(textPath(), other + '\0'));
@@ -237,7 +244,7 @@ TEST_F(RealInput, TheCaretAndTheFirstLineShownSurviveANewEditorAndAReload)
             EXPECT_GT(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the end is not in view";
         }
         const std::string reloaded = editorText();
-        ASSERT_EQ(xdotool({"type", step.typed}), "");
+        ASSERT_EQ(xdotool({"key", "shift+Right", "type", step.typed}), "");
         for (int waited = 0; waited < INPUT_WAIT_MS && editorText() == reloaded; waited += 20)
             pumpFor(20);
         EXPECT_EQ(editorText(), expected);
