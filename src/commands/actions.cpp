@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "storage/editortext.h"
 #include "storage/identity.h"
 #include "storage/notetext.h"
 #include "storage/records.h"
@@ -28,6 +29,8 @@ void editSettingsFile()
 
 void reloadSettings()
 {
+    EditorPlace place;
+    rememberEditorPlace(&place);
     readSettings();
     // Typing since the last save is kept before the file's text replaces it;
     // where it cannot be kept, the editor keeps it.
@@ -44,6 +47,7 @@ void reloadSettings()
     // the edge size just read and the frame painted in the style just read.
     keepNoteOnScreen();
     SendMessageA(plugin.noteWnd, WM_SIZE, 0, 0);
+    returnToEditorPlace(place);
     InvalidateRect(plugin.noteWnd, NULL, TRUE);
 }
 
@@ -55,6 +59,7 @@ void saveSettings()
 
 void focusNote()
 {
+    keepNoteOnScreen();
     SetWindowPos(plugin.noteWnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(plugin.noteWnd);
     // The editor's focus handling brings back a tucked-away note.

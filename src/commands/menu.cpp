@@ -1,6 +1,7 @@
 #include "commands/menu.h"
 
 #include "storage/records.h"
+#include "window/layering.h"
 
 struct ToggleEntry {
     const char* title;
@@ -44,7 +45,7 @@ static Menu* makeConfigMenu(bool popup)
     if (plugin.slitWnd)
         MakeMenuItem(menu, "In Slit", "@JotletInSlit", settings.inSlit);
     addToggles(menu, configToggles, COUNT_OF(configToggles));
-    MakeMenuItemInt(menu, "Alpha Value", "@JotletAlphaValue", settings.alpha, 0, 255);
+    MakeMenuItemInt(menu, "Alpha Value", "@JotletAlphaValue", settings.alpha, ALPHA_FLOOR, ALPHA_MOST);
     addToggles(menu, placementToggles, COUNT_OF(placementToggles));
     MakeMenuNOP(menu, NULL);
     MakeMenuItem(menu, "Show Scroll", "@JotletShowScroll", settings.showScroll);

@@ -2,9 +2,9 @@
 
 #include "commands/broadcast.h"
 #include "commands/menu.h"
+#include "plugin/session.h"
 #include "storage/notetext.h"
 #include "storage/records.h"
-#include "storage/settings.h"
 #include "storage/timers.h"
 #include "window/appearance.h"
 #include "window/autohide.h"
@@ -38,17 +38,6 @@ static LRESULT onTimer(WPARAM timer)
         return onAutoHideTick();
     if (timer == TIMER_AUTOSAVE)
         saveText();
-    return 0;
-}
-
-// Windows may end the process without endPlugin once the session ends: store
-// everything as shutdown would, and leave the windows to whoever ends them.
-static LRESULT onEndSession(WPARAM ending)
-{
-    if (ending) {
-        writeSettings();
-        saveTextAtEnd();
-    }
     return 0;
 }
 
@@ -89,7 +78,7 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             noteEditorChange();
         return 0;
     case WM_ENDSESSION:
-        return onEndSession(wParam);
+        return onEndSession(hwnd, wParam);
     case WM_CTLCOLOREDIT:
         return editorColors((HDC)wParam);
     case WM_EXITSIZEMOVE:

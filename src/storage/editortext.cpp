@@ -93,3 +93,42 @@ void restoreEditorText()
     int units = decodeBytes(utf8, bytes, (int)strlen(bytes), plugin.wideText, TEXT_BUFFER_SIZE, &exact);
     putEditorText(units);
 }
+
+// The editor tells the selection only in order; the caret shows which end
+// the user moves. Without the focus there is no caret, and the end it is.
+static bool caretAtSelectionStart(DWORD selStart, DWORD selEnd)
+{
+    POINT caret;
+    if (selStart == selEnd || GetFocus() != plugin.editWnd || !GetCaretPos(&caret))
+        return false;
+    LRESULT start = SendMessageA(plugin.editWnd, EM_POSFROMCHAR, selStart, 0);
+    return caret.x == (short)LOWORD(start) && caret.y == (short)HIWORD(start);
+}
+
+void takeEditorPlace(EditorPlace* place)
+{
+    SendMessageA(plugin.editWnd, EM_GETSEL, (WPARAM)&place->selStart, (LPARAM)&place->selEnd);
+    place->caretAtStart = caretAtSelectionStart(place->selStart, place->selEnd);
+    int firstShown = (int)SendMessageA(plugin.editWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    place->firstShownChar = (int)SendMessageA(plugin.editWnd, EM_LINEINDEX, firstShown, 0);
+}
+
+// The selection does not scroll a multi-line editor: the first line is put
+// back after it.
+void putEditorPlace(const EditorPlace& place)
+{
+    if (place.caretAtStart)
+        SendMessageA(plugin.editWnd, EM_SETSEL, place.selEnd, place.selStart);
+    else
+        SendMessageA(plugin.editWnd, EM_SETSEL, place.selStart, place.selEnd);
+    int wanted = (int)SendMessageA(plugin.editWnd, EM_LINEFROMCHAR, place.firstShownChar, 0);
+    int shown = (int)SendMessageA(plugin.editWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageA(plugin.editWnd, EM_LINESCROLL, 0, wanted - shown);
+}
+
+// The editor holds a place past its text at the text's end.
+void putCaretAtEnd()
+{
+    SendMessageA(plugin.editWnd, EM_SETSEL, TEXT_BUFFER_SIZE, TEXT_BUFFER_SIZE);
+    SendMessageA(plugin.editWnd, EM_SCROLLCARET, 0, 0);
+}

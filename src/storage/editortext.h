@@ -28,4 +28,20 @@ int mostStoredSize(int units);
 // Gives the editor the text whose stored form lies in textBuffer.
 void restoreEditorText();
 
+// Where the user is in the editor: the selection and the end the caret is
+// at, and the first line shown by the character it starts with, since a new
+// width or wrap numbers the lines anew. textHash tells whether the text it
+// was taken on is still there.
+struct EditorPlace {
+    DWORD selStart;
+    DWORD selEnd;
+    bool caretAtStart;
+    int firstShownChar;
+    unsigned long long textHash;
+};
+void takeEditorPlace(EditorPlace* place);
+void putEditorPlace(const EditorPlace& place);
+// The caret after the last character, in view.
+void putCaretAtEnd();
+
 #endif

@@ -39,6 +39,28 @@ static unsigned long long editorTextHash()
     return units < 0 ? 0 : textHash(plugin.wideText, units);
 }
 
+void rememberEditorPlace(EditorPlace* place)
+{
+    takeEditorPlace(place);
+    place->textHash = editorTextHash();
+}
+
+void returnToEditorPlace(const EditorPlace& place)
+{
+    if (editorTextHash() == place.textHash)
+        putEditorPlace(place);
+    else
+        putCaretAtEnd();
+}
+
+static void reloadText()
+{
+    EditorPlace place;
+    rememberEditorPlace(&place);
+    loadText();
+    returnToEditorPlace(place);
+}
+
 static bool typedSinceSync()
 {
     return editorTextHash() != plugin.syncedTextHash;
@@ -166,7 +188,7 @@ static void saveTextNow(bool atEnd)
         if (typed)
             keepUnsaved(size, atEnd, 0);
         else if (!atEnd)
-            loadText();
+            reloadText();
         return;
     }
 
@@ -175,7 +197,7 @@ static void saveTextNow(bool atEnd)
     if (outside && !typed) {
         // The other program's text is the newer one: show it, write nothing.
         if (!atEnd)
-            loadText();
+            reloadText();
         return;
     }
     if (outside || plugin.originalPending) {
@@ -217,7 +239,7 @@ void checkTextFile()
         return;
     if (plugin.textNotLoaded) {
         if (!typedSinceSync())
-            loadText();
+            reloadText();
         return;
     }
     FileStamp now = stampOf(plugin.textPath);

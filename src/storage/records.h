@@ -55,6 +55,8 @@ struct PluginState {
     HWND slitWnd;
     HWND noteWnd;
     HWND editWnd;
+    // Hears the session end for a docked note (plugin/session.cpp).
+    HWND sessionWnd;
     WNDPROC editDefaultProc;
     HFONT noteFont;
     HBRUSH backBrush;

@@ -64,6 +64,8 @@ void subclassEditor()
 // False, with the editor left as it was, when its text could not be moved whole.
 static bool recreateEditor()
 {
+    EditorPlace place;
+    rememberEditorPlace(&place);
     // The new editor gets the old one's text whole, or there is no new editor.
     int units = takeEditorText();
     if (units < 0)
@@ -77,6 +79,7 @@ static bool recreateEditor()
     putEditorText(units);
     // Runs the new editor's focus handling, which may bring a tucked note back.
     SetFocus(plugin.editWnd);
+    returnToEditorPlace(place);
     refreshMenu();
     return true;
 }

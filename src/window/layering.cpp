@@ -22,6 +22,15 @@ static BOOL setLayeredAlpha(HWND hwnd, COLORREF colourKey, BYTE alpha, DWORD fla
     return setLayeredWindowAttributesFn(hwnd, colourKey, alpha, flags);
 }
 
+// Below the floor a note is lost from sight (and on Windows clicks pass
+// through it), with nothing left on screen to bring it back by.
+static BYTE shownAlpha(int alpha)
+{
+    if (alpha < ALPHA_FLOOR)
+        return ALPHA_FLOOR;
+    return alpha > ALPHA_MOST ? ALPHA_MOST : (BYTE)alpha;
+}
+
 // A docked note is a child of the slit and must not be layered; turning
 // transparency off keeps the style and makes the note opaque.
 void applyTransparency()
@@ -32,7 +41,7 @@ void applyTransparency()
             SetWindowLongA(plugin.noteWnd, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
         } else {
             SetWindowLongA(plugin.noteWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-            BYTE opacity = settings.transparency ? (BYTE)(settings.alpha & 0xFF) : 255;
+            BYTE opacity = settings.transparency ? shownAlpha(settings.alpha) : ALPHA_MOST;
             setLayeredAlpha(plugin.noteWnd, 0, opacity, LWA_ALPHA);
         }
     }
@@ -46,9 +55,11 @@ void toggleTransparency()
     applyTransparency();
 }
 
+// Out of range is clamped, never wrapped: 256 is the most opaque, not clear.
+// What the user chose within the range is kept as chosen, below the floor too.
 void setAlphaValue(int alpha)
 {
-    settings.alpha = alpha;
+    settings.alpha = alpha < 0 ? 0 : alpha > ALPHA_MOST ? ALPHA_MOST : alpha;
     applyTransparency();
 }
 

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+// The faintest the note is ever drawn (10%), and the most opaque.
+#define ALPHA_FLOOR 26
+#define ALPHA_MOST 255
+
 void applyTransparency();
 void toggleTransparency();
 void setAlphaValue(int alpha);

@@ -36,17 +36,41 @@ static bool liesOnNoMonitor(const RECT& rect, RECT* refuge)
     return !IntersectRect(&shown, &rect, refuge);
 }
 
+// No window is larger than the whole screen: a stored size beyond it is
+// read as the screen's, so the rule below judges the note the system shows
+// (which keeps coordinates and sizes within its own range) and not a
+// rectangle that reaches the monitors only on paper.
+static bool limitToScreen(int* width, int* height)
+{
+    RECT screen;
+    standInScreen(&screen);
+    bool cut = false;
+    if (*width > screen.right - screen.left) {
+        *width = screen.right - screen.left;
+        cut = true;
+    }
+    if (*height > screen.bottom - screen.top) {
+        *height = screen.bottom - screen.top;
+        cut = true;
+    }
+    return cut;
+}
+
 bool bringRecordedPlacementOnScreen()
 {
     if (settings.inSlit)
         return false;
+    bool cut = limitToScreen(&settings.width, &settings.height);
     RECT refuge;
     if (!liesOnNoMonitor(placementRect(settings.x, settings.y, settings.width, settings.height), &refuge))
-        return false;
+        return cut;
     fitInside(refuge, &settings.x, &settings.y, &settings.width, &settings.height);
     return true;
 }
 
+// The window as placed is judged, not the record: one larger than the screen
+// takes the record's size, and should the system have put it elsewhere than
+// asked, it is brought onto a monitor from where it lies.
 // The move is snapped and recorded like any other placement.
 void keepNoteOnScreen()
 {
@@ -56,7 +80,20 @@ void keepNoteOnScreen()
     RECT window;
     RECT refuge;
     GetWindowRect(plugin.noteWnd, &window);
-    if (liesOnNoMonitor(window, &refuge))
-        SetWindowPos(plugin.noteWnd, NULL, settings.x, settings.y, settings.width, settings.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    int width = window.right - window.left;
+    int height = window.bottom - window.top;
+    bool tooLarge = limitToScreen(&width, &height);
+    if (!liesOnNoMonitor(window, &refuge) && !tooLarge)
+        return;
+    SetWindowPos(plugin.noteWnd, NULL, settings.x, settings.y, settings.width, settings.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(plugin.noteWnd, &window);
+    if (!liesOnNoMonitor(window, &refuge))
+        return;
+    int x = window.left;
+    int y = window.top;
+    width = window.right - window.left;
+    height = window.bottom - window.top;
+    fitInside(refuge, &x, &y, &width, &height);
+    SetWindowPos(plugin.noteWnd, NULL, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -8,11 +8,13 @@ using namespace layering;
 
 struct OpacityCase {
     int alpha;
-    BYTE opacity; // only the low 8 bits of the setting reach the system
+    BYTE opacity; // clamped to 0-255, then never below the floor of 26 (10%)
+    int stored;   // what the AlphaValue command keeps: the value clamped to 0-255
 };
 
 const OpacityCase opacityCases[] = {
-    {160, 160}, {256, 0}, {300, 44}, {-1, 255}, {0, 0}, {255, 255},
+    {160, 160, 160}, {256, 255, 255}, {300, 255, 255}, {100000, 255, 255}, {-1, 26, 0}, {-5, 26, 0},
+    {0, 26, 0},      {25, 26, 25},    {26, 26, 26},    {27, 27, 27},       {255, 255, 255},
 };
 
 void expectOpacity(HWND window, BYTE opacity)
@@ -46,11 +48,11 @@ TEST_P(Opacity, FromTheAlphaValueCommand)
     broadcast("@JotletAlphaValue " + std::to_string(c.alpha));
     expectOpacity(note(), c.opacity);
     EXPECT_EQ(shellLogCountOf("MakeNamedMenu JTL_Main "), 1) << "the menu follows the new value";
-    EXPECT_EQ(lastMenuEntry("Alpha Value").value, std::to_string(c.alpha));
+    EXPECT_EQ(lastMenuEntry("Alpha Value").value, std::to_string(c.stored));
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), "77") << "written only at shutdown";
 
     EXPECT_NE(stop(), 0);
-    EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), std::to_string(c.alpha));
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), std::to_string(c.stored));
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.transparency:"), "true");
 }
 
@@ -62,6 +64,9 @@ TEST_P(Opacity, FromTheSettingsFileAtStart)
     ASSERT_NE(note(), (HWND)NULL);
     expectOpacity(note(), c.opacity);
     EXPECT_TRUE(IsWindowVisible(note()));
+    // The floor is what the window shows; the file keeps what the user wrote.
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), std::to_string(c.alpha));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Opacity, ::testing::ValuesIn(opacityCases));

@@ -125,7 +125,7 @@ const std::vector<MenuTable> menuTables = {
       {"Plugin Toggle", "command", "@JotletPluginToggle", PLUGIN_TOGGLE, 0, 0, FIXED, ""},
       {"Always on Top", "command", "@JotletOnTop", ON_TOP, 0, 0, FIXED, ""},
       {"Transparency", "command", "@JotletTransparent", TRANSPARENCY, 0, 0, FIXED, ""},
-      {"Alpha Value", "int", "@JotletAlphaValue", ALPHA, 0, 255, FIXED, ""},
+      {"Alpha Value", "int", "@JotletAlphaValue", ALPHA, 26, 255, FIXED, ""},
       {"Snap To Edge", "command", "@JotletSnapToEdge", SNAP, 0, 0, FIXED, ""},
       {"Show Border", "command", "@JotletShowBorder", BORDER, 0, 0, FIXED, ""},
       {"Lock Position", "command", "@JotletLockPosition", LOCK, 0, 0, FIXED, ""},
@@ -438,7 +438,8 @@ TEST_F(MenuTest, SizeMaximaAreTheRecordedVirtualScreen)
     EXPECT_EQ(entryField(lastMenuSnapshot(), "JTL_Config", "Height Size", FIELD_MAXIMUM), height);
 }
 
-// Values beyond an entry's range go to the shell as they stand.
+// Values beyond an entry's range go to the shell as they stand; only the
+// alpha value is clamped when it is set.
 TEST_F(MenuTest, OutOfRangeValuesArePassedAsTheyStand)
 {
     start();
@@ -449,7 +450,7 @@ TEST_F(MenuTest, OutOfRangeValuesArePassedAsTheyStand)
     broadcast("@JotletSnapToEdge");
     std::string tree = lastMenuSnapshot();
     EXPECT_EQ(entryField(tree, "JTL_Config", "Edge Size", FIELD_VALUE), "20");
-    EXPECT_EQ(entryField(tree, "JTL_Config", "Alpha Value", FIELD_VALUE), "300");
+    EXPECT_EQ(entryField(tree, "JTL_Config", "Alpha Value", FIELD_VALUE), "255");
     EXPECT_EQ(entryField(tree, "JTL_Config", "Save Interval (sec)", FIELD_VALUE), "-5");
     EXPECT_EQ(entryField(tree, "JTL_Font", "Font Size", FIELD_VALUE), "0");
 }

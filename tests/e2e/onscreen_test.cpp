@@ -128,7 +128,13 @@ const OpeningRow openingRows[] = {
      0,
      0,
      {{0, 300, 10, 10}, {0, 300, 10, 10}, {-300, 300, 10, 10}, {0, 300, 10, 10}}},
-    {"larger than every screen, in view", 100, 100, 4000, 3000, SAME(100, 100, 4000, 3000)},
+    // A size beyond the virtual screen is read as the virtual screen's.
+    {"larger than every screen, in view",
+     100,
+     100,
+     4000,
+     3000,
+     {{100, 100, 1280, 1024}, {100, 100, 3200, 1080}, {100, 100, 3200, 1080}, {100, 100, 1920, 2104}}},
     {"larger than every screen, off every monitor",
      -6000,
      100,
@@ -220,7 +226,9 @@ const RemovalRow removalRows[] = {
     {MONITOR_RIGHT, "on the primary", {300, 300, 120, 80}, {300, 300, 120, 80}},
     {MONITOR_LEFT, "on the left monitor", {-800, 300, 120, 80}, {0, 300, 120, 80}},
     {MONITOR_LEFT, "filling the left monitor", {-1280, 0, 1280, 1024}, {0, 0, 1280, 1024}},
-    {MONITOR_LEFT, "larger than the primary", {-2500, 0, 2200, 1200}, {0, 0, 1920, 1080}},
+    // Wider than the primary; no taller than the virtual screen, which a
+    // stored size is never read past.
+    {MONITOR_LEFT, "larger than the primary", {-2500, 0, 2200, 1080}, {0, 0, 1920, 1080}},
     {MONITOR_LEFT, "on the primary", {300, 300, 120, 80}, {300, 300, 120, 80}},
     {MONITOR_ABOVE, "on the monitor above", {300, -500, 120, 80}, {300, 0, 120, 80}},
     {MONITOR_ABOVE, "on the primary", {300, 300, 120, 80}, {300, 300, 120, 80}},
@@ -393,6 +401,69 @@ TEST_F(Reload, LeavesTheNoteAsAFreshStartWould)
         EXPECT_EQ(describePlacement(reloaded.window), describePlacement(row.windowMoves ? fresh.window : windowBefore));
         EXPECT_TRUE(onAMonitor(reloaded.window)) << "the window is left on no monitor";
         EXPECT_TRUE(onAMonitor(reloaded.recorded)) << "the recorded place is on no monitor";
+    }
+}
+
+// ---- absurd places and sizes ----
+
+// The system keeps a window's coordinates and sizes within its own range, so
+// a stored place can reach a monitor on paper while the window the system
+// shows lies on none. Each row is tried at start, and on a running note
+// whose window was put there, by SetFocus and by a reload of such a file.
+struct AbsurdRow {
+    const char* label;
+    int x, y, width, height;
+};
+
+const AbsurdRow absurdRows[] = {
+    {"far left, wider than any screen", -100000, 300, 200000, 80},
+    {"far up, taller than any screen", 300, -100000, 120, 200000},
+    {"far up and left, larger both ways", -100000, -100000, 200000, 200000},
+    {"just past the system's left limit, reaching the screen", -40000, 300, 40100, 80},
+    {"far right and down", 100000, 100000, 120, 80},
+    {"at the 32-bit ends", -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647},
+    {"on screen, larger than it", 0, 0, 40000, 40000},
+};
+
+enum AbsurdWay { AT_START, BY_SET_FOCUS, BY_RELOAD };
+const char* const absurdWayNames[] = {"at start", "by SetFocus", "by reload"};
+
+std::vector<std::string> absurdLines(const AbsurdRow& row)
+{
+    return {"jotlet.x: " + std::to_string(row.x), "jotlet.y: " + std::to_string(row.y),
+            "jotlet.width: " + std::to_string(row.width), "jotlet.height: " + std::to_string(row.height)};
+}
+
+using AbsurdPlace = PlacedNoteTest;
+
+TEST_F(AbsurdPlace, TheWindowAsPlacedComesOntoAMonitor)
+{
+    for (AbsurdWay way : {AT_START, BY_SET_FOCUS, BY_RELOAD}) {
+        for (const AbsurdRow& row : absurdRows) {
+            SCOPED_TRACE(std::string(row.label) + ", " + absurdWayNames[way]);
+            if (way == AT_START) {
+                startWith(absurdLines(row));
+            } else {
+                startWith(noteAt(300, 300));
+                // The window goes where the system puts such a place, and the
+                // note records what it was given.
+                SetWindowPos(note(), NULL, row.x, row.y, row.width, row.height, SWP_NOZORDER | SWP_NOACTIVATE);
+                if (way == BY_SET_FOCUS) {
+                    broadcast("@JotletSetFocus");
+                } else {
+                    writeSettings(rcPath(), absurdLines(row));
+                    broadcast("@JotletReloadSettings");
+                }
+            }
+            pumpMessages();
+            NoteBox placed = windowPlacement();
+            EXPECT_NE(MonitorFromWindow(note(), MONITOR_DEFAULTTONULL), (HMONITOR)NULL)
+                << "the window lies on no monitor at " << describePlacement(placed);
+            EXPECT_LE(placed.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+            EXPECT_LE(placed.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+            EXPECT_EQ(describePlacement(recordedPlacement()), describePlacement(placed));
+            restart();
+        }
     }
 }
 

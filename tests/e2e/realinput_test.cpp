@@ -4,6 +4,7 @@
 #include "placement_support.h"
 #include "realinput.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "shell/menu.h"
@@ -86,6 +87,19 @@ const ClickRow clickRows[] = {
 
 class RealInput : public PlacedNoteTest {
 protected:
+    // The click gives the editor the focus before any key is made: keys go
+    // where the focus is when the system takes them.
+    void clickIntoText()
+    {
+        POINT inText = {NOTE_X + 40, NOTE_Y + 20};
+        std::vector<std::string> click = pointerTo(inText);
+        click.insert(click.end(), {"click", "1"});
+        ASSERT_EQ(xdotool(click), "");
+        for (int waited = 0; waited < INPUT_WAIT_MS && GetFocus() != editor(); waited += 20)
+            pumpFor(20);
+        ASSERT_EQ(GetFocus(), editor()) << "the click did not reach the editor";
+    }
+
     void TearDown() override
     {
         shellHideMenus();
@@ -144,20 +158,97 @@ TEST_F(RealInput, CtrlAThenTypingReplacesTheWholeText)
     startWith(clickedNote(false));
     ASSERT_EQ(editorText(), "first line\r\nsecond line\r\nthird");
 
-    // The click gives the editor the focus before any key is made: keys go
-    // where the focus is when the system takes them.
-    POINT inText = {NOTE_X + 40, NOTE_Y + 20};
-    std::vector<std::string> click = pointerTo(inText);
-    click.insert(click.end(), {"click", "1"});
-    ASSERT_EQ(xdotool(click), "");
-    for (int waited = 0; waited < INPUT_WAIT_MS && GetFocus() != editor(); waited += 20)
-        pumpFor(20);
-    ASSERT_EQ(GetFocus(), editor()) << "the click did not reach the editor";
-
+    clickIntoText();
     ASSERT_EQ(xdotool({"key", "ctrl+a", "type", "replaced"}), "");
     for (int waited = 0; waited < INPUT_WAIT_MS && editorText() != "replaced"; waited += 20)
         pumpFor(20);
     EXPECT_EQ(editorText(), "replaced");
+}
+
+// ---- the user's place across a new editor and a reload ----
+
+std::string numberedLines(const char* word, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++) {
+        char line[32];
+        snprintf(line, sizeof(line), "%s%s %02d abcdefghij", i ? "\r\n" : "", word, i);
+        text += line;
+    }
+    return text;
+}
+
+struct PlaceStep {
+    const char* label;
+    const char* command;
+    bool leftward;           // the selection made with Shift+Left: the caret at its start
+    const char* newFileWord; // null: the file keeps the editor's text
+    const char* typed;       // one character, as xdotool types it
+};
+
+const PlaceStep placeSteps[] = {
+    {"Word Wrap on", "@JotletWordWrap", false, nullptr, "a"},
+    {"Word Wrap off, selected leftward", "@JotletWordWrap", true, nullptr, "b"},
+    {"a reload, the text unchanged", "@JotletReloadSettings", false, nullptr, "c"},
+    {"a reload, the text unchanged, selected leftward", "@JotletReloadSettings", true, nullptr, "d"},
+    {"a reload that brings a new text", "@JotletReloadSettings", false, "other", "e"},
+    // Nothing typed since the last save: the save takes the outside text in.
+    {"an outside change taken in", "@JotletSaveSettings", false, "outside", "f"},
+};
+
+// Forty short lines in a note that shows about ten: the caret and the
+// selection are put mid-memo with keys, the first line shown is not the
+// first, and the next typed key shows where the caret really is.
+TEST_F(RealInput, TheCaretAndTheFirstLineShownSurviveANewEditorAndAReload)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), numberedLines("line", 40) + '\0'));
+    startWith(clickedNote(false));
+    clickIntoText();
+    for (const PlaceStep& step : placeSteps) {
+        SCOPED_TRACE(step.label);
+        broadcast("@JotletSaveSettings");
+        ASSERT_EQ(xdotool({"key", "ctrl+End", "key", "--repeat", "15", "Up", "key", "--repeat", "3", "Down", "key",
+                           "Home", "key", "--repeat", "3", "Right", "key", "--repeat", "2",
+                           step.leftward ? "shift+Left" : "shift+Right"}),
+                  "");
+        pumpFor(200);
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(editor(), EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        int firstShown = (int)SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0);
+        ASSERT_GT(end, start) << "the keys made no selection";
+        ASSERT_GT(firstShown, 0) << "the keys did not scroll";
+        const std::string before = editorText();
+        // One more Shift+Right moves the end the caret is at: the selection
+        // grows by one at its end, or shrinks by one at its start.
+        DWORD replacedStart = step.leftward ? start + 1 : start;
+        DWORD replacedEnd = step.leftward ? end : end + 1;
+        std::string expected = before.substr(0, replacedStart) + step.typed + before.substr(replacedEnd);
+        if (step.newFileWord) {
+            const std::string other = numberedLines(step.newFileWord, 30);
+            ASSERT_TRUE(writeFileBytes(textPath(), other + '\0'));
+            expected = other + step.typed;
+        }
+
+        broadcast(step.command);
+        pumpMessages();
+        ASSERT_EQ(GetFocus(), editor());
+        if (!step.newFileWord) {
+            DWORD nowStart = 0;
+            DWORD nowEnd = 0;
+            SendMessageW(editor(), EM_GETSEL, (WPARAM)&nowStart, (LPARAM)&nowEnd);
+            EXPECT_EQ(nowStart, start);
+            EXPECT_EQ(nowEnd, end);
+            EXPECT_EQ(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), firstShown);
+        } else {
+            EXPECT_GT(SendMessageW(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the end is not in view";
+        }
+        const std::string reloaded = editorText();
+        ASSERT_EQ(xdotool({"key", "shift+Right", "type", step.typed}), "");
+        for (int waited = 0; waited < INPUT_WAIT_MS && editorText() == reloaded; waited += 20)
+            pumpFor(20);
+        EXPECT_EQ(editorText(), expected);
+    }
 }
 
 } // namespace

@@ -102,7 +102,8 @@ TEST_F(SettingsFile, SnapWindowIsWrittenWithCapitalWAndReadBackThroughLowerCase)
     EXPECT_EQ(settingsLineCount(rcPath()), SETTINGS_KEY_COUNT) << "one line per key, whatever the letter case";
 }
 
-// Only a size below the note's minimum is read as that minimum.
+// Only a size below the note's minimum, or beyond the whole screen, is read
+// as that limit; an alpha beyond its range is kept as written.
 TEST_F(SettingsFile, MissingKeysGetDefaultsAndOutOfRangeValuesStayAsRead)
 {
     writeSettings(
@@ -111,7 +112,7 @@ TEST_F(SettingsFile, MissingKeysGetDefaultsAndOutOfRangeValuesStayAsRead)
     start();
     EXPECT_NE(stop(), 0);
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.width:"), "10");
-    EXPECT_EQ(settingsValue(rcPath(), "jotlet.height:"), "5000");
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.height:"), std::to_string(GetSystemMetrics(SM_CYVIRTUALSCREEN)));
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "40");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.styleType:"), "9");
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.alpha:"), "300");

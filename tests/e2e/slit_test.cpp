@@ -744,4 +744,68 @@ TEST_F(Docking, WidthCommandResizesInPlaceAndUpdatesTheSlit)
     EXPECT_EQ(settingsValue(rcPath(), "jotlet.y:"), "200");
 }
 
+// ---- the end of the session ----
+
+// As the system ends a session: every top-level window of the process is
+// asked first, then told, each by a sent message. A child window, such as a
+// docked note, hears neither.
+BOOL CALLBACK collectOwnTopLevel(HWND window, LPARAM list)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        ((std::vector<HWND>*)list)->push_back(window);
+    return TRUE;
+}
+
+void endSessionAsTheSystemDoes()
+{
+    std::vector<HWND> windows;
+    EnumWindows(collectOwnTopLevel, (LPARAM)&windows);
+    for (HWND window : windows)
+        EXPECT_NE(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0);
+    for (HWND window : windows)
+        if (IsWindow(window))
+            SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+}
+
+struct SessionCase {
+    const char* name;
+    bool docked;
+};
+
+class SessionEnd : public LayerTest, public ::testing::WithParamInterface<SessionCase> { };
+
+TEST_P(SessionEnd, StoresTextAndSettingsDockedOrNot)
+{
+    const SessionCase& c = GetParam();
+    ASSERT_TRUE(writeFileBytes(textPath(), "before the log-off"));
+    writeRc({"jotlet.inSlit: " + flag(c.docked), "jotlet.edgeSize: 4"});
+    HWND slit = shellCreateSlit();
+    ASSERT_NE(slit, (HWND)NULL);
+    startInSlit(slit);
+    ASSERT_NE(note(), (HWND)NULL);
+    ASSERT_EQ(heldBySlit(note(), slit), c.docked);
+    ASSERT_EQ(isTopLevel(note()), !c.docked);
+
+    SendMessageW(editor(), EM_SETSEL, 18, 18);
+    SendMessageW(editor(), EM_REPLACESEL, TRUE, (LPARAM)L", typed");
+    ASSERT_EQ(editorText(), "before the log-off, typed");
+    broadcast("@JotletEdgeSize 8");
+
+    endSessionAsTheSystemDoes();
+    EXPECT_EQ(readFileBytes(textPath()), std::string("before the log-off, typed") + '\0');
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.edgeSize:"), "8");
+    EXPECT_EQ(settingsValue(rcPath(), "jotlet.inSlit:"), flag(c.docked));
+    EXPECT_TRUE(filesMatching(pluginFolder, "jotlet-*").empty());
+    // The windows are left to whoever ends them.
+    EXPECT_TRUE(IsWindow(note()));
+    EXPECT_EQ(heldBySlit(note(), slit), c.docked);
+    EXPECT_NE(stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionEnd,
+                         ::testing::Values(SessionCase{"floating", false}, SessionCase{"docked", true}),
+                         [](const ::testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
+
 } // namespace

@@ -238,7 +238,7 @@ void applyCommand(const SoakCommand& command, int number, const std::string& tex
     else if (name == "SaveInterval")
         model->saveInterval = number;
     else if (name == "AlphaValue")
-        model->alpha = number;
+        model->alpha = number < 0 ? 0 : number > 255 ? 255 : number; // clamped, never wrapped
     else if (name == "PluginToggle")
         model->pluginToggle = !model->pluginToggle;
     else if (name == "OnTop")
