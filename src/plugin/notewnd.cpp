@@ -1,5 +1,6 @@
 #include "plugin/notewnd.h"
 
+#include "commands/actions.h"
 #include "commands/broadcast.h"
 #include "commands/menu.h"
 #include "storage/notetext.h"
@@ -92,6 +93,10 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return onEndSession(wParam);
     case WM_CTLCOLOREDIT:
         return editorColors((HDC)wParam);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            rememberReturnWindow((HWND)lParam);
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_EXITSIZEMOVE:
         armAutoHide();
         return 0;
