@@ -31,7 +31,7 @@ const char* commandAfterName(const char* text, const char* name)
 
 const char* commandAfterPrefix(const char* text)
 {
-    return commandAfterName(text, COMMAND_PREFIX + 1);
+    return commandAfterName(text, COMMAND_NAME);
 }
 
 bool commandMatches(const char* command, const char* name, MatchKind kind)

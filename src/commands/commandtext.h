@@ -3,7 +3,9 @@
 #ifndef JOTLET_COMMANDS_COMMANDTEXT_H
 #define JOTLET_COMMANDS_COMMANDTEXT_H
 
-#define COMMAND_PREFIX "@Jotlet"
+// The default note's name in its commands (a named copy has its own).
+#define COMMAND_NAME "Jotlet"
+#define COMMAND_PREFIX "@" COMMAND_NAME
 
 enum MatchKind { MATCH_WHOLE, MATCH_PREFIX };
 
