@@ -155,6 +155,14 @@ if [ "${JOTLET_NO_BUILD:-}" != 1 ]; then
   "$root/scripts/build.sh"
 fi
 
+# One key toggles the note: up to jot, then back to what the user was doing.
+# JOTLET_TOGGLE_KEY names another key; set empty, it binds none.
+toggle_key=${JOTLET_TOGGLE_KEY-Ctrl+Alt+J}
+if [ -n "$toggle_key" ]; then
+  echo "run: $toggle_key toggles the note (the shell binds it to @JotletToggle)"
+  set -- -bind "$toggle_key=@JotletToggle" "$@"
+fi
+
 status=0
 if displayUsable; then
   echo "run: starting the note in the stand-in shell on $DISPLAY"
