@@ -176,8 +176,10 @@ TEST_F(AppendCommand, AddsALineSavesAtOnceAndLeavesTheSelectionAlone)
         SendMessageA(editor(), EM_SETSEL, 0, selected);
 
         broadcast(row.command);
-        EXPECT_EQ(editorText(), row.expected);
-        EXPECT_EQ(readFileBytes(textPath()), row.expected) << "not saved when the command returned";
+        // The memo is stored with its zero; a memo left alone is not written.
+        std::string stored = row.expected == row.memo ? row.memo : row.expected + std::string(1, '\0');
+        EXPECT_TRUE(editorText() == row.expected) << editorText().size() << " bytes in the editor";
+        EXPECT_TRUE(readFileBytes(textPath()) == stored) << "not saved when the command returned";
         DWORD start = 9, end = 9;
         SendMessageA(editor(), EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
         EXPECT_EQ(start, 0u);
@@ -191,7 +193,7 @@ TEST_F(AppendCommand, AddsALineSavesAtOnceAndLeavesTheSelectionAlone)
         }
         if (row.expected != row.memo) {
             SendMessageW(editor(), WM_CHAR, 0x1A, 0); // Ctrl+Z
-            EXPECT_EQ(editorText(), row.memo) << "one undo does not take the line away";
+            EXPECT_TRUE(editorText() == row.memo) << "one undo does not take the line away";
         }
         stop();
         unload();

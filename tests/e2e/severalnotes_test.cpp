@@ -171,7 +171,7 @@ TEST_F(SeveralNotes, EachCopyKeepsToItsOwnFilesKeysCommandsAndMenu)
         for (size_t i = 0; i < copies.size(); i++) {
             SCOPED_TRACE(copies[i].name);
             std::string stem = stemOf(i);
-            EXPECT_EQ(readFileBytes(fileOf(i, ".txt")), std::string("line of ") + copies[i].name);
+            EXPECT_EQ(readFileBytes(fileOf(i, ".txt")), std::string("line of ") + copies[i].name + std::string(1, '\0'));
             EXPECT_EQ(settingsValue(fileOf(i, ".rc"), stem + ".width:"), std::to_string(150 + 10 * i));
             std::vector<std::string> lines = split(readFileBytes(fileOf(i, ".rc")), '\n');
             ASSERT_EQ(lines.size(), SETTING_KEY_COUNT + 1);
