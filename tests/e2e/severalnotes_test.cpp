@@ -19,8 +19,9 @@ struct NoteCopy {
 struct NameSet {
     const char* label;
     std::vector<NoteCopy> copies;
-    // A text spelt for two copies at once, the copy it belongs to (the one
-    // with the longer name), and the one it must leave alone.
+    // A text spelt for two copies at once (Toggle for one, PluginToggle for
+    // the other), the copy it belongs to (the one with the longer name), and
+    // the one it must leave alone.
     const char* ambiguous;
     int owner;
     int bystander;
@@ -38,8 +39,8 @@ const NameSet nameSets[] = {
      0},
     {"two, two folders", {{0, "jotlet.dll", "Jotlet"}, {1, "jotlet-work.dll", "jotlet-work"}}, nullptr, 0, 0},
     {"three, two folders",
-     {{0, "Shop.dll", "Shop"}, {1, "Shopping.dll", "Shopping"}, {1, "jotlet.dll", "Jotlet"}},
-     "@ShoppingSetFocus",
+     {{0, "Shop.dll", "Shop"}, {1, "ShopPlugin.dll", "ShopPlugin"}, {1, "jotlet.dll", "Jotlet"}},
+     "@ShopPluginToggle",
      1,
      0},
 };
@@ -164,10 +165,12 @@ TEST_F(SeveralNotes, EachCopyKeepsToItsOwnFilesKeysCommandsAndMenu)
             SetFocus(NULL);
             broadcast(set.ambiguous);
             EXPECT_EQ(GetFocus(), editorOf(set.owner)) << "the copy the text names did not take it";
-            EXPECT_NE(GetFocus(), editorOf(set.bystander));
         }
 
         endCopies();
+        if (set.ambiguous)
+            EXPECT_EQ(settingsValue(fileOf(set.bystander, ".rc"), stemOf(set.bystander) + ".pluginToggle:"), "false")
+                << "the copy with the shorter name took the text too";
         for (size_t i = 0; i < copies.size(); i++) {
             SCOPED_TRACE(copies[i].name);
             std::string stem = stemOf(i);
