@@ -1,6 +1,8 @@
-#include "commands/actions.h"
-
+// Before any Windows header: after one, snprintf binds to mingw's own
+// formatter, which would double the library's size.
 #include <stdio.h>
+
+#include "commands/actions.h"
 
 #include "storage/identity.h"
 #include "storage/notename.h"
