@@ -15,6 +15,7 @@
 static const RECT ELSEWHERE = {1000, 800, 1040, 840};
 static const RECT FLOOR_RECT = {600, 100, 720, 180};
 #define APPENDED_LINE "one more line"
+#define APPENDED_LINE_W L"one more line"
 
 static double timedCommand(HWND note, const char* text)
 {
@@ -114,9 +115,12 @@ CommandFigures appendFigures(HWND note, int memoBytes, const std::string& floorP
     HWND editor = editorOf(note);
     SetWindowTextA(editor, memo.c_str());
     HWND floor = createFillWindow(FLOOR_RECT);
-    HWND floorEditor = createBareEditor(floor, editorRect(FLOOR_RECT));
+    // Unicode and in the note's font, as the note's editor is.
+    HWND floorEditor = createBareEditor(floor, editorRect(FLOOR_RECT), true);
+    SendMessageA(floorEditor, WM_SETFONT, SendMessageA(editor, WM_GETFONT, 0, 0), FALSE);
     SendMessageA(floorEditor, EM_LIMITTEXT, 0, 0);
-    std::vector<char> text(memoBytes + 256);
+    std::vector<WCHAR> text(memoBytes + 256);
+    std::vector<char> stored(memoBytes + 256);
     pumpMessages();
     for (int i = 0; i < count; i++) {
         figures.note.add(timedCommand(note, "@JotletAppend " APPENDED_LINE));
@@ -125,11 +129,13 @@ CommandFigures appendFigures(HWND note, int memoBytes, const std::string& floorP
         SetWindowTextA(floorEditor, memo.c_str());
         pumpMessages();
         double started = nowMicros();
-        int end = GetWindowTextLengthA(floorEditor);
-        SendMessageA(floorEditor, EM_SETSEL, end, end);
-        SendMessageA(floorEditor, EM_REPLACESEL, TRUE, (LPARAM)("\r\n" APPENDED_LINE));
-        int length = GetWindowTextA(floorEditor, text.data(), (int)text.size());
-        flushedReplace(floorPath.c_str(), text.data(), length + 1);
+        int end = GetWindowTextLengthW(floorEditor);
+        SendMessageW(floorEditor, EM_SETSEL, end, end);
+        SendMessageW(floorEditor, EM_REPLACESEL, TRUE, (LPARAM)(L"\r\n" APPENDED_LINE_W));
+        int length = GetWindowTextW(floorEditor, text.data(), (int)text.size());
+        int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), length + 1, stored.data(), (int)stored.size(), NULL,
+                                        NULL);
+        flushedReplace(floorPath.c_str(), stored.data(), bytes);
         figures.floor.add(nowMicros() - started);
         pumpMessages();
     }

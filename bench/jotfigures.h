@@ -16,8 +16,9 @@
 // popup with an EDIT, hidden the same way.
 CommandFigures toggleFigures(HWND note, bool tucked, int count);
 // "@JotletAppend" of one line to a memo of memoBytes, saved at once, against
-// EM_SETSEL + EM_REPLACESEL at the end of a bare EDIT holding the same text
-// and the same save (its text written, flushed and moved over a file).
+// EM_SETSEL + EM_REPLACESEL at the end of a bare Unicode EDIT in the note's
+// font holding the same text, and the same save (its text in the ANSI code
+// page written, flushed and moved over a file).
 CommandFigures appendFigures(HWND note, int memoBytes, const std::string& floorPath, int count);
 // A command for another copy ("@ShoppingOnTop") sent to the note, against
 // the same message to a window that passes it to DefWindowProcA.

@@ -264,11 +264,20 @@ static int runShell(HINSTANCE instance, const Options& options)
         reportError("the plugin's path is too long");
         return EXIT_USAGE;
     }
+    // One file loaded twice would be one module, started twice.
+    for (int i = 0; i < count; i++) {
+        for (int j = 0; j < i; j++) {
+            if (_stricmp(paths[i], paths[j]) == 0) {
+                reportError("-plugin names %s twice", paths[i]);
+                return EXIT_USAGE;
+            }
+        }
+    }
     // Two shells on one plugin file would load the same memo and settings,
     // and the last to end would overwrite what the other saved.
     for (int i = 0; i < count; i++) {
         if (!claimPluginFile(paths[i])) {
-            reportError("a shell already runs with %s (or it is given twice); end it with -quit first", paths[i]);
+            reportError("a shell already runs with %s; end it with -quit first", paths[i]);
             return EXIT_ALREADY_RUNNING;
         }
     }

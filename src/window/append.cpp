@@ -62,7 +62,9 @@ static int placeAfterText(const char* value, int units)
 }
 
 // The units go in at the end as the editor's one change, a step of its own
-// in the undo log; then the user's selection and view come back.
+// in the undo log; then the user's selection and view come back. The editor
+// draws nothing meanwhile, so the user never sees it scroll to the end and
+// back.
 static void insertAtEnd(const WCHAR* units, int count)
 {
     HWND editor = plugin.editWnd;
@@ -71,6 +73,7 @@ static void insertAtEnd(const WCHAR* units, int count)
     passOn(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     int firstLine = (int)passOn(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
     int length = (int)passOn(editor, WM_GETTEXTLENGTH, 0, 0);
+    passOn(editor, WM_SETREDRAW, FALSE, 0);
     endTypingStep();
     int outer = plugin.undoInput;
     plugin.undoInput = UNDO_OTHER;
@@ -82,6 +85,8 @@ static void insertAtEnd(const WCHAR* units, int count)
     int nowFirst = (int)passOn(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
     if (nowFirst != firstLine)
         passOn(editor, EM_LINESCROLL, 0, firstLine - nowFirst);
+    passOn(editor, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(editor, NULL, TRUE);
 }
 
 // The value as it came, whole, where the user finds it; only when that too
