@@ -125,7 +125,7 @@ static void jotRows(const Options& options, HWND note, const std::string& scratc
              TOGGLE_GOAL, 0);
     CommandFigures append = appendFigures(note, APPEND_MEMO_BYTES, scratch + "append-floor.txt", options.fileRepeats);
     addTimed("\"@JotletAppend\" of one line to a 30,000-byte memo, saved; baseline: EM_SETSEL + EM_REPLACESEL at the "
-             "end of a bare EDIT + the same save (write, flush, move over)",
+             "end of a bare Unicode EDIT in the note's font + the same save (write, flush, move over)",
              append.note, append.floor, APPEND_GOAL, 0);
     CommandFigures other = otherCopyFigures(note, options.repeats);
     addTimed("A command for another copy (\"@ShoppingOnTop\"); baseline: the same message to a window that passes it "
