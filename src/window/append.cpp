@@ -61,6 +61,35 @@ static int placeAfterText(const char* value, int units)
     return out;
 }
 
+// Where the first line in view begins, across: negative by as far as the
+// view is scrolled sideways.
+static int horizontalPlace(HWND editor)
+{
+    int line = (int)passOn(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
+    int index = (int)passOn(editor, EM_LINEINDEX, line, 0);
+    return (short)LOWORD(passOn(editor, EM_POSFROMCHAR, index, 0));
+}
+
+// The editor scrolls sideways by whole characters of its font's average
+// width: the view comes back to within half of one.
+static void scrollBackAcross(HWND editor, int before)
+{
+    int off = horizontalPlace(editor) - before;
+    if (off == 0)
+        return;
+    TEXTMETRICW metrics;
+    HDC dc = GetDC(editor);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)passOn(editor, WM_GETFONT, 0, 0));
+    bool measured = GetTextMetricsW(dc, &metrics) && metrics.tmAveCharWidth > 0;
+    SelectObject(dc, old);
+    ReleaseDC(editor, dc);
+    if (!measured)
+        return;
+    int width = metrics.tmAveCharWidth;
+    int characters = (off + (off > 0 ? width / 2 : -width / 2)) / width;
+    passOn(editor, EM_LINESCROLL, characters, 0);
+}
+
 // The units go in at the end as the editor's one change, a step of its own
 // in the undo log; then the user's selection and view come back. The editor
 // draws nothing meanwhile, so the user never sees it scroll to the end and
@@ -73,6 +102,7 @@ static void insertAtEnd(const WCHAR* units, int count)
     passOn(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     int firstLine = (int)passOn(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
     int length = (int)passOn(editor, WM_GETTEXTLENGTH, 0, 0);
+    int across = horizontalPlace(editor);
     passOn(editor, WM_SETREDRAW, FALSE, 0);
     endTypingStep();
     int outer = plugin.undoInput;
@@ -85,6 +115,7 @@ static void insertAtEnd(const WCHAR* units, int count)
     int nowFirst = (int)passOn(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
     if (nowFirst != firstLine)
         passOn(editor, EM_LINESCROLL, 0, firstLine - nowFirst);
+    scrollBackAcross(editor, across);
     passOn(editor, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(editor, NULL, TRUE);
 }

@@ -218,6 +218,22 @@ TEST_F(AppendCommand, KeepsTheViewWhereTheUserHasIt)
     EXPECT_EQ(SendMessageA(editor(), EM_GETFIRSTVISIBLELINE, 0, 0), first);
 }
 
+// Scrolled sideways along a long line, the view stays there too, whatever
+// the editor did to show the end of the new line.
+TEST_F(AppendCommand, KeepsTheViewAlongALongLine)
+{
+    std::string longLine(300, 'w');
+    ASSERT_TRUE(writeFileBytes(textPath(), longLine + "\r\nshort"));
+    start();
+    SendMessageA(editor(), EM_SETSEL, 150, 150);
+    SendMessageA(editor(), EM_SCROLLCARET, 0, 0);
+    LRESULT before = SendMessageA(editor(), EM_POSFROMCHAR, 0, 0);
+    ASSERT_LT((short)LOWORD(before), 0) << "the view did not scroll sideways";
+    broadcast("@JotletAppend " + std::string(500, 'v'));
+    EXPECT_EQ((short)LOWORD(SendMessageA(editor(), EM_POSFROMCHAR, 0, 0)), (short)LOWORD(before));
+    EXPECT_EQ(HIWORD(SendMessageA(editor(), EM_POSFROMCHAR, 0, 0)), HIWORD(before));
+}
+
 // ---- the shell's key bindings ----
 
 struct BindingRow {
