@@ -60,8 +60,7 @@ void saveSettings()
 // back to.
 static bool isOwnWindow(HWND window)
 {
-    return window == plugin.noteWnd || window == GetAncestor(plugin.noteWnd, GA_ROOT) ||
-        GetAncestor(window, GA_ROOT) == GetAncestor(plugin.noteWnd, GA_ROOT);
+    return GetAncestor(window, GA_ROOT) == GetAncestor(plugin.noteWnd, GA_ROOT);
 }
 
 void rememberReturnWindow(HWND window)

@@ -53,6 +53,15 @@ static LRESULT onEndSession(WPARAM ending)
     return 0;
 }
 
+// The window the note took the foreground from, where the system names it
+// (a window of this thread), is the one a toggle goes back to.
+static LRESULT onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) != WA_INACTIVE)
+        rememberReturnWindow((HWND)lParam);
+    return DefWindowProcA(hwnd, WM_ACTIVATE, wParam, lParam);
+}
+
 LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -94,9 +103,7 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CTLCOLOREDIT:
         return editorColors((HDC)wParam);
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
-            rememberReturnWindow((HWND)lParam);
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return onActivate(hwnd, wParam, lParam);
     case WM_EXITSIZEMOVE:
         armAutoHide();
         return 0;
