@@ -16,6 +16,7 @@
 #include "commandfigures.h"
 #include "footprint.h"
 #include "growthfigures.h"
+#include "jotfigures.h"
 #include "notefigures.h"
 #include "savetick.h"
 #include "shell/standin.h"
@@ -115,6 +116,32 @@ static void commandRows(const Options& options, HWND note)
     CommandFigures open = menuRefreshFigures(note, true, options.repeats / 10 * 2);
     addTimed(std::string("Menu refresh, menu open; baseline: ") + plainMenu, open.note, open.floor, COMMAND_GOAL, 0,
              slowMenu);
+}
+
+// Jotting from anywhere: the key's command at most 1.5 times showing and
+// focusing a bare window, a line from a script at most 1.3 times adding it to
+// a bare EDIT and saving the same way.
+#define TOGGLE_GOAL 1.5
+#define APPEND_GOAL 1.3
+#define APPEND_MEMO_BYTES 30000
+
+static void jotRows(const Options& options, HWND note, const std::string& scratch)
+{
+    CommandFigures hidden = toggleFigures(note, false, options.fileRepeats);
+    addTimed("\"@JotletToggle\" from a hidden note; baseline: ShowWindow + SetForegroundWindow + SetFocus of a bare "
+             "popup with an EDIT",
+             hidden.note, hidden.floor, TOGGLE_GOAL, 0);
+    CommandFigures tucked = toggleFigures(note, true, options.fileRepeats);
+    addTimed("\"@JotletToggle\" from a note tucked away by auto-hide; baseline: the same", tucked.note, tucked.floor,
+             TOGGLE_GOAL, 0);
+    CommandFigures append = appendFigures(note, APPEND_MEMO_BYTES, scratch + "append-floor.txt", options.fileRepeats);
+    addTimed("\"@JotletAppend\" of one line to a 30,000-byte memo, saved; baseline: EM_SETSEL + EM_REPLACESEL at the "
+             "end of a bare Unicode EDIT in the note's font + the same save (write, flush, move over)",
+             append.note, append.floor, APPEND_GOAL, 0);
+    CommandFigures other = otherCopyFigures(note, options.repeats);
+    addTimed("A command for another copy (\"@ShoppingOnTop\"); baseline: the same message to a window that passes it "
+             "to DefWindowProcA",
+             other.note, other.floor, 0, 0);
 }
 
 // The undo log reads the editor's text and compares it with its copy on
@@ -360,6 +387,7 @@ int main(int argc, char** argv)
     }
     paintRows(options, note);
     commandRows(options, note);
+    jotRows(options, note, scratch);
     fileRows(options, note, pluginFolder + "jotlet.txt", rcPath);
     growthRows(options, note, pluginFolder + "jotlet.txt");
     saveTickRows(options, note, pluginFolder + "jotlet.txt");

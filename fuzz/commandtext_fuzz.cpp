@@ -5,7 +5,7 @@
 // The input up to its first zero is the command text. It is copied into a
 // buffer that ends with that zero, so AddressSanitizer reports any read past
 // it. What follows the zero, up to a further zero, is a second text for the
-// comparison checks.
+// comparison checks and, as a note's name, for the prefix of a renamed copy.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -189,6 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t restLength = strnlen((const char*)rest, size - length - 1);
         char* other = exactCopy(rest, restLength);
         checkComparison(text, length, other, restLength);
+        // The second text as a note's name: the prefix of a renamed copy.
+        const char* named = commandAfterName(text, other);
+        bool namedExpected =
+            length >= 1 && text[0] == '@' && referenceStartsWith(text + 1, length - 1, other, restLength);
+        FUZZ_CHECK((named != nullptr) == namedExpected);
+        if (named)
+            FUZZ_CHECK(named == text + 1 + restLength);
         free(other);
     }
     free(text);

@@ -258,6 +258,14 @@ if [ "${JOTLET_NO_BUILD:-}" != 1 ]; then
   wait "$prepare_pid" || true
 fi
 
+# One key toggles the note: up to jot, then back to what the user was doing.
+# JOTLET_TOGGLE_KEY names another key; set empty, it binds none.
+toggle_key=${JOTLET_TOGGLE_KEY-Ctrl+Alt+J}
+if [ -n "$toggle_key" ]; then
+  echo "run: $toggle_key toggles the note (the shell binds it to @JotletToggle)"
+  set -- -bind "$toggle_key=@JotletToggle" "$@"
+fi
+
 # ---- The note ----
 # Nothing the session starts may hold the lock: a lingering wineserver would
 # refuse the next run after this one has ended.

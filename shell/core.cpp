@@ -205,6 +205,9 @@ static LRESULT CALLBACK shellWndProc(HWND window, UINT message, WPARAM wParam, L
         return onHideMenu();
     case WM_COPYDATA:
         return onCopyData((const COPYDATASTRUCT*)lParam);
+    case WM_HOTKEY:
+        shellOnHotKey(wParam);
+        return 0;
     case WM_CLOSE:
         return onClose();
     case WM_DESTROY:
@@ -240,6 +243,7 @@ HWND shellInit(HINSTANCE instance)
 void shellShutdown()
 {
     shellDestroySlit();
+    shellUnbindKeys();
     if (shellWindow) {
         DestroyWindow(shellWindow);
         shellWindow = NULL;

@@ -1,10 +1,11 @@
 // blackbox.exe, the stand-in shell program.
 //
-//   blackbox.exe [-plugin PATH] [-slit] [-home FOLDER]
-//       runs the shell with one plugin (jotlet.dll beside the program unless
-//       -plugin names another), started in the slit with -slit; -home makes
-//       GetBlackboxPath answer FOLDER. Refused while another instance runs
-//       with the same plugin file.
+//   blackbox.exe [-plugin PATH]... [-slit] [-home FOLDER] [-bind KEYS=TEXT]...
+//       runs the shell with its plugins (jotlet.dll beside the program unless
+//       -plugin names others, up to SHELL_MAX_PLUGINS), started in the slit
+//       with -slit; -home makes GetBlackboxPath answer FOLDER; each -bind
+//       makes a key broadcast a text. Refused while another instance runs
+//       with one of the same plugin files.
 //   blackbox.exe -broadcast TEXT
 //       hands TEXT to the running instance, which broadcasts it.
 //   blackbox.exe -quit
@@ -22,7 +23,10 @@
 #define MESSAGE_SIZE (MAX_PATH + 256)
 
 struct Options {
-    char pluginPath[MAX_PATH];
+    char pluginPaths[SHELL_MAX_PLUGINS][MAX_PATH];
+    int pluginCount;
+    char bindings[SHELL_MAX_BINDINGS][SHELL_BROADCAST_SIZE + MAX_PATH];
+    int bindingCount;
     char homeFolder[MAX_PATH];
     char broadcastText[SHELL_BROADCAST_SIZE];
     bool slit;
@@ -118,7 +122,26 @@ static bool parseOptions(const char* commandLine, Options* options, char* error,
         }
         bool ok = true;
         if (_stricmp(argument, "-plugin") == 0) {
-            ok = optionValue(&cursor, "-plugin", options->pluginPath, sizeof(options->pluginPath), error, errorSize);
+            if (options->pluginCount == SHELL_MAX_PLUGINS) {
+                snprintf(error, errorSize, "more than %d plugins", SHELL_MAX_PLUGINS);
+                return false;
+            }
+            char* path = options->pluginPaths[options->pluginCount++];
+            ok = optionValue(&cursor, "-plugin", path, sizeof(options->pluginPaths[0]), error, errorSize);
+        } else if (_stricmp(argument, "-bind") == 0) {
+            if (options->bindingCount == SHELL_MAX_BINDINGS) {
+                snprintf(error, errorSize, "more than %d key bindings", SHELL_MAX_BINDINGS);
+                return false;
+            }
+            char* binding = options->bindings[options->bindingCount++];
+            ok = optionValue(&cursor, "-bind", binding, sizeof(options->bindings[0]), error, errorSize);
+            UINT modifiers = 0;
+            UINT key = 0;
+            char text[SHELL_BROADCAST_SIZE];
+            if (ok && !shellReadBinding(binding, &modifiers, &key, text)) {
+                snprintf(error, errorSize, "-bind needs KEYS=TEXT, such as Ctrl+Alt+J=@JotletToggle: %.200s", binding);
+                return false;
+            }
         } else if (_stricmp(argument, "-home") == 0) {
             ok = optionValue(&cursor, "-home", options->homeFolder, sizeof(options->homeFolder), error, errorSize);
         } else if (_stricmp(argument, "-broadcast") == 0) {
@@ -191,43 +214,98 @@ static void runMessageLoop()
     }
 }
 
+// The plugins end in the reverse order of their start, as a shell unloads them.
+static void endPlugins(int started, int loaded)
+{
+    for (int slot = started - 1; slot >= 0; slot--) {
+        shellEndPluginAt(slot);
+    }
+    for (int slot = loaded - 1; slot >= 0; slot--) {
+        shellUnloadPluginAt(slot);
+    }
+}
+
+// A key that cannot be had (another program holds it) costs only that key:
+// the shell and its notes run on, and the user is told.
+static void bindKeys(const Options& options)
+{
+    for (int i = 0; i < options.bindingCount; i++) {
+        BindResult result = shellBindKey(options.bindings[i]);
+        if (result == BIND_KEY_TAKEN) {
+            reportError("the key of %s is taken by another program", options.bindings[i]);
+        } else if (result != BIND_DONE) {
+            reportError("the key of %s could not be bound", options.bindings[i]);
+        }
+    }
+}
+
+static bool pluginPaths(const Options& options, char paths[][MAX_PATH], int* count)
+{
+    *count = options.pluginCount ? options.pluginCount : 1;
+    if (!options.pluginCount) {
+        return defaultPluginPath(paths[0], MAX_PATH);
+    }
+    for (int i = 0; i < options.pluginCount; i++) {
+        if (!fullPath(options.pluginPaths[i], paths[i], MAX_PATH)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static int runShell(HINSTANCE instance, const Options& options)
 {
     if (options.homeFolder[0] && !setHome(options.homeFolder)) {
         return EXIT_USAGE;
     }
-    char pluginPath[MAX_PATH];
-    bool havePath = options.pluginPath[0] ? fullPath(options.pluginPath, pluginPath, sizeof(pluginPath))
-                                          : defaultPluginPath(pluginPath, sizeof(pluginPath));
-    if (!havePath) {
+    char paths[SHELL_MAX_PLUGINS][MAX_PATH];
+    int count = 0;
+    if (!pluginPaths(options, paths, &count)) {
         reportError("the plugin's path is too long");
         return EXIT_USAGE;
     }
+    // One file loaded twice would be one module, started twice.
+    for (int i = 0; i < count; i++) {
+        for (int j = 0; j < i; j++) {
+            if (_stricmp(paths[i], paths[j]) == 0) {
+                reportError("-plugin names %s twice", paths[i]);
+                return EXIT_USAGE;
+            }
+        }
+    }
     // Two shells on one plugin file would load the same memo and settings,
     // and the last to end would overwrite what the other saved.
-    if (!claimPluginFile(pluginPath)) {
-        reportError("a shell already runs with %s; end it with -quit first", pluginPath);
-        return EXIT_ALREADY_RUNNING;
+    for (int i = 0; i < count; i++) {
+        if (!claimPluginFile(paths[i])) {
+            reportError("a shell already runs with %s; end it with -quit first", paths[i]);
+            return EXIT_ALREADY_RUNNING;
+        }
     }
     if (!shellInit(instance)) {
         reportError("the shell window could not be created");
         return EXIT_FAILED;
     }
-    if (!shellLoadPlugin(pluginPath)) {
-        reportError("the plugin could not be loaded: %s", pluginPath);
-        shellShutdown();
-        return EXIT_FAILED;
+    for (int i = 0; i < count; i++) {
+        if (!shellLoadPluginAt(i, paths[i])) {
+            reportError("the plugin could not be loaded: %s", paths[i]);
+            endPlugins(0, i);
+            shellShutdown();
+            return EXIT_FAILED;
+        }
     }
     // A plugin that fails to start has told the user itself.
-    int started = options.slit ? shellBeginSlitPlugin(shellCreateSlit()) : shellBeginPlugin();
-    if (started != 0) {
-        shellUnloadPlugin();
-        shellShutdown();
-        return EXIT_FAILED;
+    HWND slit = options.slit ? shellCreateSlit() : NULL;
+    for (int i = 0; i < count; i++) {
+        int started = options.slit ? shellBeginSlitPluginAt(i, slit) : shellBeginPluginAt(i);
+        if (started != 0) {
+            endPlugins(i, count);
+            shellShutdown();
+            return EXIT_FAILED;
+        }
     }
+    bindKeys(options);
     runMessageLoop();
-    shellEndPlugin();
-    shellUnloadPlugin();
+    endPlugins(count, count);
     shellShutdown();
     return EXIT_DONE;
 }
@@ -243,7 +321,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     Options options;
     char error[MESSAGE_SIZE];
     if (!parseOptions(GetCommandLineA(), &options, error, sizeof(error))) {
-        reportError("%s (usage: blackbox.exe [-plugin PATH] [-slit] [-home FOLDER] | -broadcast TEXT | -quit)", error);
+        reportError("%s (usage: blackbox.exe [-plugin PATH]... [-slit] [-home FOLDER] [-bind KEYS=TEXT]... | -broadcast TEXT | "
+                    "-quit)", error);
         return EXIT_USAGE;
     }
     if (options.broadcast) {

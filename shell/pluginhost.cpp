@@ -1,4 +1,6 @@
-// Loads one plugin library and calls its entries, as the shell does.
+// Loads plugin libraries and calls their entries, as the shell does. Several
+// plugins may run at once, each in a slot of its own; slot 0 is the one the
+// single-plugin calls mean.
 #include "shell/standin.h"
 
 typedef const char* (*PluginInfoEntry)(int);
@@ -6,87 +8,131 @@ typedef int (*BeginPluginEntry)(HINSTANCE);
 typedef int (*BeginSlitPluginEntry)(HINSTANCE, HWND);
 typedef int (*EndPluginEntry)(HINSTANCE);
 
-static HMODULE pluginModule;
-static PluginInfoEntry pluginInfoEntry;
-static BeginPluginEntry beginPluginEntry;
-static BeginSlitPluginEntry beginSlitPluginEntry;
-static EndPluginEntry endPluginEntry;
+struct LoadedPlugin {
+    HMODULE module;
+    PluginInfoEntry pluginInfo;
+    BeginPluginEntry beginPlugin;
+    BeginSlitPluginEntry beginSlitPlugin;
+    EndPluginEntry endPlugin;
+};
 
-// GetProcAddress gives a generic function pointer; each entry is cast once here.
-template <typename Entry> static Entry findEntry(const char* name)
+static LoadedPlugin plugins[SHELL_MAX_PLUGINS];
+
+static LoadedPlugin* slotOf(int slot)
 {
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(pluginModule, name)));
+    return slot >= 0 && slot < SHELL_MAX_PLUGINS ? &plugins[slot] : NULL;
 }
 
-bool shellLoadPlugin(const char* path)
+// GetProcAddress gives a generic function pointer; each entry is cast once here.
+template <typename Entry> static Entry findEntry(HMODULE module, const char* name)
 {
-    if (pluginModule || !path) {
+    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+bool shellLoadPluginAt(int slot, const char* path)
+{
+    LoadedPlugin* plugin = slotOf(slot);
+    if (!plugin || plugin->module || !path) {
         return false;
     }
-    pluginModule = LoadLibraryA(path);
-    if (!pluginModule) {
+    plugin->module = LoadLibraryA(path);
+    if (!plugin->module) {
         return false;
     }
-    pluginInfoEntry = findEntry<PluginInfoEntry>("pluginInfo");
-    beginPluginEntry = findEntry<BeginPluginEntry>("beginPlugin");
-    beginSlitPluginEntry = findEntry<BeginSlitPluginEntry>("beginSlitPlugin");
+    plugin->pluginInfo = findEntry<PluginInfoEntry>(plugin->module, "pluginInfo");
+    plugin->beginPlugin = findEntry<BeginPluginEntry>(plugin->module, "beginPlugin");
+    plugin->beginSlitPlugin = findEntry<BeginSlitPluginEntry>(plugin->module, "beginSlitPlugin");
     // The same entry under its second export name.
-    if (!beginSlitPluginEntry) {
-        beginSlitPluginEntry = findEntry<BeginSlitPluginEntry>("beginPluginEx");
+    if (!plugin->beginSlitPlugin) {
+        plugin->beginSlitPlugin = findEntry<BeginSlitPluginEntry>(plugin->module, "beginPluginEx");
     }
-    endPluginEntry = findEntry<EndPluginEntry>("endPlugin");
-    if (!beginPluginEntry || !endPluginEntry) {
-        shellUnloadPlugin();
+    plugin->endPlugin = findEntry<EndPluginEntry>(plugin->module, "endPlugin");
+    if (!plugin->beginPlugin || !plugin->endPlugin) {
+        shellUnloadPluginAt(slot);
         return false;
     }
     return true;
 }
 
-int shellBeginPlugin()
+int shellBeginPluginAt(int slot)
 {
-    if (!beginPluginEntry) {
+    LoadedPlugin* plugin = slotOf(slot);
+    if (!plugin || !plugin->beginPlugin) {
         return -1;
     }
-    return beginPluginEntry((HINSTANCE)pluginModule);
+    return plugin->beginPlugin((HINSTANCE)plugin->module);
+}
+
+int shellBeginSlitPluginAt(int slot, HWND slit)
+{
+    LoadedPlugin* plugin = slotOf(slot);
+    if (!plugin || !plugin->beginSlitPlugin) {
+        return -1;
+    }
+    return plugin->beginSlitPlugin((HINSTANCE)plugin->module, slit);
+}
+
+int shellEndPluginAt(int slot)
+{
+    LoadedPlugin* plugin = slotOf(slot);
+    if (!plugin || !plugin->endPlugin) {
+        return -1;
+    }
+    return plugin->endPlugin((HINSTANCE)plugin->module);
+}
+
+void shellUnloadPluginAt(int slot)
+{
+    LoadedPlugin* plugin = slotOf(slot);
+    if (!plugin) {
+        return;
+    }
+    if (plugin->module) {
+        FreeLibrary(plugin->module);
+    }
+    *plugin = LoadedPlugin();
+}
+
+HMODULE shellPluginModuleAt(int slot)
+{
+    LoadedPlugin* plugin = slotOf(slot);
+    return plugin ? plugin->module : NULL;
+}
+
+bool shellLoadPlugin(const char* path)
+{
+    return shellLoadPluginAt(0, path);
+}
+
+int shellBeginPlugin()
+{
+    return shellBeginPluginAt(0);
 }
 
 int shellBeginSlitPlugin(HWND slit)
 {
-    if (!beginSlitPluginEntry) {
-        return -1;
-    }
-    return beginSlitPluginEntry((HINSTANCE)pluginModule, slit);
+    return shellBeginSlitPluginAt(0, slit);
 }
 
 int shellEndPlugin()
 {
-    if (!endPluginEntry) {
-        return -1;
-    }
-    return endPluginEntry((HINSTANCE)pluginModule);
+    return shellEndPluginAt(0);
 }
 
 const char* shellPluginInfo(int index)
 {
-    if (!pluginInfoEntry) {
+    if (!plugins[0].pluginInfo) {
         return NULL;
     }
-    return pluginInfoEntry(index);
+    return plugins[0].pluginInfo(index);
 }
 
 void shellUnloadPlugin()
 {
-    if (pluginModule) {
-        FreeLibrary(pluginModule);
-    }
-    pluginModule = NULL;
-    pluginInfoEntry = NULL;
-    beginPluginEntry = NULL;
-    beginSlitPluginEntry = NULL;
-    endPluginEntry = NULL;
+    shellUnloadPluginAt(0);
 }
 
 HMODULE shellPluginModule()
 {
-    return pluginModule;
+    return shellPluginModuleAt(0);
 }

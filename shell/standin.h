@@ -79,5 +79,34 @@ int shellEndPlugin();
 const char* shellPluginInfo(int index);
 void shellUnloadPlugin();
 HMODULE shellPluginModule();
+// The same for several plugins at once, each in a slot of its own: slot 0 is
+// the plugin of the calls above. A slot outside 0..SHELL_MAX_PLUGINS-1 or
+// without a plugin answers false, -1 or null.
+#define SHELL_MAX_PLUGINS 8
+bool shellLoadPluginAt(int slot, const char* path);
+int shellBeginPluginAt(int slot);
+int shellBeginSlitPluginAt(int slot, HWND slit);
+int shellEndPluginAt(int slot);
+void shellUnloadPluginAt(int slot);
+HMODULE shellPluginModuleAt(int slot);
+
+// ---- key bindings (hotkeys.cpp) ----
+// A binding is "KEYS=TEXT": modifiers Ctrl, Alt, Shift and Win and one key
+// (a letter, a digit, F1 to F24, Space, Enter, Tab, Escape, Insert, Delete,
+// Home, End, PageUp, PageDown, Left, Right, Up, Down), joined by '+', any
+// letter case ("Ctrl+Alt+J=@JotletToggle"). The key is registered with
+// RegisterHotKey on the shell window; each press broadcasts TEXT.
+#define SHELL_MAX_BINDINGS 16
+enum BindResult { BIND_DONE, BIND_UNREADABLE, BIND_FULL, BIND_KEY_TAKEN };
+// Reads the binding into its modifiers (MOD_ values), key (a VK_ value) and
+// text, which has room for SHELL_BROADCAST_SIZE bytes; false when it is not
+// of the form above or its text is empty or too long.
+bool shellReadBinding(const char* binding, UINT* modifiers, UINT* key, char* text);
+// Reads and registers a binding; the shell window must exist.
+BindResult shellBindKey(const char* binding);
+// Drops every binding and its registration (shellShutdown does too).
+void shellUnbindKeys();
+// The shell window's WM_HOTKEY: broadcasts the bound text.
+void shellOnHotKey(WPARAM id);
 
 #endif

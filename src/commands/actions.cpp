@@ -1,9 +1,12 @@
-#include "commands/actions.h"
-
+// Before any Windows header: after one, snprintf binds to mingw's own
+// formatter, which would double the library's size.
 #include <stdio.h>
+
+#include "commands/actions.h"
 
 #include "storage/editortext.h"
 #include "storage/identity.h"
+#include "storage/notename.h"
 #include "storage/notetext.h"
 #include "storage/records.h"
 #include "storage/settings.h"
@@ -18,7 +21,7 @@ void showAbout()
     SendMessageA(plugin.hostWnd, HOST_MSG_HIDE_MENU, 0, 0);
     char text[ABOUT_TEXT_SIZE];
     snprintf(text, sizeof(text), "%s\n%s", PLUGIN_NAME_AND_VERSION, PLUGIN_SUMMARY);
-    MessageBoxA(plugin.hostWnd, text, PLUGIN_NAME, MB_TOPMOST);
+    MessageBoxA(plugin.hostWnd, text, noteName(), MB_TOPMOST);
 }
 
 void editSettingsFile()
@@ -57,13 +60,42 @@ void saveSettings()
     saveText();
 }
 
+// The note's own windows, docked or floating, are never the window to go
+// back to.
+static bool isOwnWindow(HWND window)
+{
+    return GetAncestor(window, GA_ROOT) == GetAncestor(plugin.noteWnd, GA_ROOT);
+}
+
+void rememberReturnWindow(HWND window)
+{
+    if (window && !isOwnWindow(window))
+        plugin.returnWnd = window;
+}
+
 void focusNote()
 {
+    rememberReturnWindow(GetForegroundWindow());
     keepNoteOnScreen();
     SetWindowPos(plugin.noteWnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(plugin.noteWnd);
     // The editor's focus handling brings back a tucked-away note.
     SetFocus(plugin.editWnd);
+}
+
+// Bound to one key: up to jot, then back to work. The editor's losing the
+// focus lets auto-hide tuck the note away again.
+void toggleNoteFocus()
+{
+    if (!plugin.editWnd || GetFocus() != plugin.editWnd) {
+        focusNote();
+        return;
+    }
+    HWND back = plugin.returnWnd;
+    plugin.returnWnd = NULL;
+    if (back && IsWindow(back) && SetForegroundWindow(back))
+        return;
+    SetFocus(NULL);
 }
 
 // The shell's own show and hide broadcasts, obeyed only when asked to.

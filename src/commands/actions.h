@@ -3,11 +3,18 @@
 #ifndef JOTLET_COMMANDS_ACTIONS_H
 #define JOTLET_COMMANDS_ACTIONS_H
 
+#include <windows.h>
+
 void showAbout();
 void editSettingsFile();
 void reloadSettings();
 void saveSettings();
 void focusNote();
+// SetFocus, or, while the editor has the focus, the focus back to the window
+// that had it before the note took it.
+void toggleNoteFocus();
+// The window that had the foreground as the note takes it.
+void rememberReturnWindow(HWND window);
 void showPlugins(bool show);
 
 #endif

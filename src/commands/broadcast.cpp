@@ -4,7 +4,10 @@
 #include "commands/choosers.h"
 #include "commands/commandrows.h"
 #include "commands/commandtext.h"
+#include "commands/othernotes.h"
+#include "storage/notename.h"
 #include "storage/notetext.h"
+#include "window/append.h"
 #include "window/appearance.h"
 #include "window/autohide.h"
 #include "window/docking.h"
@@ -27,26 +30,45 @@ struct CommandRow {
 
 static const CommandRow commandTable[] = {JOTLET_COMMAND_ROWS(PLAIN_ROW, NUMBER_ROW, TEXT_ROW)};
 
-static void dispatchCommand(const char* command)
+static const CommandRow* rowOf(const char* command)
 {
-    for (const CommandRow& row : commandTable) {
-        if (!commandMatches(command, row.name, row.match))
-            continue;
-        if (row.plain) {
-            row.plain();
-            return;
-        }
-        // A prefix command that stops right after its name has no value
-        // to read and is ignored.
-        const char* value = commandValue(command, row.name);
-        if (!value)
-            return;
-        if (row.withNumber)
-            row.withNumber(readCommandInteger(value));
-        else
-            row.withText(value);
+    for (const CommandRow& row : commandTable)
+        if (commandMatches(command, row.name, row.match))
+            return &row;
+    return 0;
+}
+
+static void dispatchCommand(const CommandRow& row, const char* command)
+{
+    if (row.plain) {
+        row.plain();
         return;
     }
+    // A prefix command that stops right after its name has no value to read
+    // and is ignored.
+    const char* value = commandValue(command, row.name);
+    if (!value)
+        return;
+    if (row.withNumber)
+        row.withNumber(readCommandInteger(value));
+    else
+        row.withText(value);
+}
+
+// A text that spells a command for this note may spell one for a copy whose
+// name begins with this one's ("@JotletPluginToggle" is PluginToggle for
+// "Jotlet" and Toggle for "JotletPlugin"): the longer name is the one the
+// sender wrote out, and takes it.
+static bool meantForLongerName(const char* text)
+{
+    OtherNotes others;
+    findLongerNamedNotes(&others);
+    for (int i = 0; i < others.count; i++) {
+        const char* command = commandAfterName(text, others.names[i]);
+        if (command && rowOf(command))
+            return true;
+    }
+    return false;
 }
 
 // The text is the sender's and lasts only for this message; values are read
@@ -59,7 +81,9 @@ void handleBroadcast(const char* text)
         showPlugins(true);
     else if (equalsIgnoringCase(text, "@BBHidePlugins"))
         showPlugins(false);
-    const char* command = commandAfterPrefix(text);
-    if (command)
-        dispatchCommand(command);
+    // A text for another note costs this one a comparison of its prefix.
+    const char* command = commandAfterName(text, noteName());
+    const CommandRow* row = command ? rowOf(command) : 0;
+    if (row && !meantForLongerName(text))
+        dispatchCommand(*row, command);
 }

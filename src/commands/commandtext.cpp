@@ -22,11 +22,16 @@ bool equalsIgnoringCase(const char* text, const char* name)
     return startsWithIgnoringCase(text, name) && text[strlen(name)] == 0;
 }
 
+const char* commandAfterName(const char* text, const char* name)
+{
+    if (!text || text[0] != '@' || !startsWithIgnoringCase(text + 1, name))
+        return 0;
+    return text + 1 + strlen(name);
+}
+
 const char* commandAfterPrefix(const char* text)
 {
-    if (!text || !startsWithIgnoringCase(text, COMMAND_PREFIX))
-        return 0;
-    return text + (sizeof(COMMAND_PREFIX) - 1);
+    return commandAfterName(text, COMMAND_NAME);
 }
 
 bool commandMatches(const char* command, const char* name, MatchKind kind)

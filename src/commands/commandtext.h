@@ -3,7 +3,9 @@
 #ifndef JOTLET_COMMANDS_COMMANDTEXT_H
 #define JOTLET_COMMANDS_COMMANDTEXT_H
 
-#define COMMAND_PREFIX "@Jotlet"
+// The default note's name in its commands (a named copy has its own).
+#define COMMAND_NAME "Jotlet"
+#define COMMAND_PREFIX "@" COMMAND_NAME
 
 enum MatchKind { MATCH_WHOLE, MATCH_PREFIX };
 
@@ -13,6 +15,9 @@ bool startsWithIgnoringCase(const char* text, const char* name);
 
 // The command after "@Jotlet", or null when the text does not begin with it.
 const char* commandAfterPrefix(const char* text);
+// The command after "@" + name (letter case aside), or null when the text
+// does not begin with it: a note's own prefix.
+const char* commandAfterName(const char* text, const char* name);
 
 // Whether a command (the text after the prefix) selects the row of name.
 bool commandMatches(const char* command, const char* name, MatchKind kind);

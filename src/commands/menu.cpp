@@ -1,5 +1,6 @@
 #include "commands/menu.h"
 
+#include "storage/notename.h"
 #include "storage/records.h"
 #include "window/layering.h"
 
@@ -9,56 +10,73 @@ struct ToggleEntry {
     const bool* indicator;
 };
 
+// Commands are named without their prefix: each entry sends "@" + the note's
+// name + command, so that it reaches this note alone.
 // "In Slit" is added before these only when a slit exists.
 static const ToggleEntry configToggles[] = {
-    {"Plugin Toggle", "@JotletPluginToggle", &settings.pluginToggle},
-    {"Always on Top", "@JotletOnTop", &settings.alwaysontop},
-    {"Transparency", "@JotletTransparent", &settings.transparency},
+    {"Plugin Toggle", "PluginToggle", &settings.pluginToggle},
+    {"Always on Top", "OnTop", &settings.alwaysontop},
+    {"Transparency", "Transparent", &settings.transparency},
 };
 
 static const ToggleEntry placementToggles[] = {
-    {"Snap To Edge", "@JotletSnapToEdge", &settings.snapWindow},
-    {"Show Border", "@JotletShowBorder", &settings.showBorder},
-    {"Lock Position", "@JotletLockPosition", &settings.lockPos},
-    {"Auto Hide", "@JotletAutoHide", &settings.autoHide},
+    {"Snap To Edge", "SnapToEdge", &settings.snapWindow},
+    {"Show Border", "ShowBorder", &settings.showBorder},
+    {"Lock Position", "LockPosition", &settings.lockPos},
+    {"Auto Hide", "AutoHide", &settings.autoHide},
 };
 
 static const char* const styleTitles[] = {"Toolbar", "Button", "ButtonP", "Label", "WinLabel", "Clock"};
-static const char* const styleCommands[] = {"@JotletStyleType 1", "@JotletStyleType 2", "@JotletStyleType 3",
-                                            "@JotletStyleType 4", "@JotletStyleType 5", "@JotletStyleType 6"};
+static const char* const styleCommands[] = {"StyleType 1", "StyleType 2", "StyleType 3",
+                                            "StyleType 4", "StyleType 5", "StyleType 6"};
 
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+// The shell copies every text it is given: one buffer serves each call.
+static const char* command(const char* name)
+{
+    static char text[DERIVED_NAME_SIZE];
+    commandOf(name, text, sizeof(text));
+    return text;
+}
+
+static Menu* makeMenu(const char* title, const char* idPart, bool popup)
+{
+    char id[DERIVED_NAME_SIZE];
+    menuIdOf(idPart, id, sizeof(id));
+    return MakeNamedMenu(title, id, popup);
+}
 
 static void addToggles(Menu* menu, const ToggleEntry* entries, int count)
 {
     for (int i = 0; i < count; i++)
-        MakeMenuItem(menu, entries[i].title, entries[i].command, *entries[i].indicator);
+        MakeMenuItem(menu, entries[i].title, command(entries[i].command), *entries[i].indicator);
 }
 
 static Menu* makeConfigMenu(bool popup)
 {
-    Menu* menu = MakeNamedMenu("Configuration", "JTL_Config", popup);
-    MakeMenuItemInt(menu, "Width Size", "@JotletWidthSize", settings.width, 10, plugin.screenWidth);
-    MakeMenuItemInt(menu, "Height Size", "@JotletHeightSize", settings.height, 10, plugin.screenHeight);
-    MakeMenuItemInt(menu, "Edge Size", "@JotletEdgeSize", settings.edgeSize, 1, 10);
+    Menu* menu = makeMenu("Configuration", "Config", popup);
+    MakeMenuItemInt(menu, "Width Size", command("WidthSize"), settings.width, 10, plugin.screenWidth);
+    MakeMenuItemInt(menu, "Height Size", command("HeightSize"), settings.height, 10, plugin.screenHeight);
+    MakeMenuItemInt(menu, "Edge Size", command("EdgeSize"), settings.edgeSize, 1, 10);
     MakeMenuNOP(menu, NULL);
     if (plugin.slitWnd)
-        MakeMenuItem(menu, "In Slit", "@JotletInSlit", settings.inSlit);
+        MakeMenuItem(menu, "In Slit", command("InSlit"), settings.inSlit);
     addToggles(menu, configToggles, COUNT_OF(configToggles));
-    MakeMenuItemInt(menu, "Alpha Value", "@JotletAlphaValue", settings.alpha, ALPHA_FLOOR, ALPHA_MOST);
+    MakeMenuItemInt(menu, "Alpha Value", command("AlphaValue"), settings.alpha, ALPHA_FLOOR, ALPHA_MOST);
     addToggles(menu, placementToggles, COUNT_OF(placementToggles));
     MakeMenuNOP(menu, NULL);
-    MakeMenuItem(menu, "Show Scroll", "@JotletShowScroll", settings.showScroll);
-    MakeMenuItem(menu, "Auto Save", "@JotletAutoSave", settings.autoSave);
-    MakeMenuItemInt(menu, "Save Interval (sec)", "@JotletSaveInterval", settings.saveInterval, 1, 3600);
+    MakeMenuItem(menu, "Show Scroll", command("ShowScroll"), settings.showScroll);
+    MakeMenuItem(menu, "Auto Save", command("AutoSave"), settings.autoSave);
+    MakeMenuItemInt(menu, "Save Interval (sec)", command("SaveInterval"), settings.saveInterval, 1, 3600);
     return menu;
 }
 
 static Menu* makeStyleMenu(bool popup)
 {
-    Menu* menu = MakeNamedMenu("Style Type", "JTL_StyleType", popup);
+    Menu* menu = makeMenu("Style Type", "StyleType", popup);
     for (int i = 0; i < COUNT_OF(styleTitles); i++)
-        MakeMenuItem(menu, styleTitles[i], styleCommands[i], settings.styleType == i + 1);
+        MakeMenuItem(menu, styleTitles[i], command(styleCommands[i]), settings.styleType == i + 1);
     return menu;
 }
 
@@ -77,29 +95,29 @@ bool buildMenu(bool popup)
     dropMenu();
     Menu* configMenu = makeConfigMenu(popup);
 
-    Menu* formatMenu = MakeNamedMenu("Format", "JTL_Format", popup);
-    MakeMenuItem(formatMenu, "Word Wrap", "@JotletWordWrap", settings.wordWrap);
+    Menu* formatMenu = makeMenu("Format", "Format", popup);
+    MakeMenuItem(formatMenu, "Word Wrap", command("WordWrap"), settings.wordWrap);
 
-    Menu* fontMenu = MakeNamedMenu("Font", "JTL_Font", popup);
-    MakeMenuItemInt(fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, 1, 64);
-    MakeMenuItemString(fontMenu, "Font Face", "@JotletFontFace", settings.font);
-    MakeMenuItem(fontMenu, "Font Color", "@JotletFontColor", false);
-    MakeMenuItem(fontMenu, "Browse...", "@JotletSetFont", false);
+    Menu* fontMenu = makeMenu("Font", "Font", popup);
+    MakeMenuItemInt(fontMenu, "Font Size", command("FontSize"), settings.fontHeight, 1, 64);
+    MakeMenuItemString(fontMenu, "Font Face", command("FontFace"), settings.font);
+    MakeMenuItem(fontMenu, "Font Color", command("FontColor"), false);
+    MakeMenuItem(fontMenu, "Browse...", command("SetFont"), false);
     MakeSubmenu(formatMenu, fontMenu, "Font");
-    MakeMenuItem(formatMenu, "Back Color", "@JotletBackColor", false);
+    MakeMenuItem(formatMenu, "Back Color", command("BackColor"), false);
 
     Menu* styleMenu = makeStyleMenu(popup);
 
-    Menu* settingsMenu = MakeNamedMenu("Settings", "JTL_Settings", popup);
-    MakeMenuItem(settingsMenu, "Edit Settings", "@JotletEditRC", false);
-    MakeMenuItem(settingsMenu, "Reload Settings", "@JotletReloadSettings", false);
-    MakeMenuItem(settingsMenu, "Save Settings", "@JotletSaveSettings", false);
+    Menu* settingsMenu = makeMenu("Settings", "Settings", popup);
+    MakeMenuItem(settingsMenu, "Edit Settings", command("EditRC"), false);
+    MakeMenuItem(settingsMenu, "Reload Settings", command("ReloadSettings"), false);
+    MakeMenuItem(settingsMenu, "Save Settings", command("SaveSettings"), false);
 
-    plugin.rootMenu = MakeNamedMenu("Jotlet", "JTL_Main", popup);
+    plugin.rootMenu = makeMenu(noteName(), "Main", popup);
     MakeSubmenu(plugin.rootMenu, configMenu, "Configuration");
     MakeSubmenu(plugin.rootMenu, formatMenu, "Format");
     MakeSubmenu(plugin.rootMenu, styleMenu, "Style Type");
     MakeSubmenu(plugin.rootMenu, settingsMenu, "Settings");
-    MakeMenuItem(plugin.rootMenu, "About", "@JotletAbout", false);
+    MakeMenuItem(plugin.rootMenu, "About", command("About"), false);
     return ShowMenu(plugin.rootMenu);
 }

@@ -1,5 +1,6 @@
 #include "plugin/notewnd.h"
 
+#include "commands/actions.h"
 #include "commands/broadcast.h"
 #include "commands/menu.h"
 #include "plugin/session.h"
@@ -39,6 +40,15 @@ static LRESULT onTimer(WPARAM timer)
     if (timer == TIMER_AUTOSAVE)
         saveText();
     return 0;
+}
+
+// The window the note took the foreground from, where the system names it
+// (a window of this thread), is the one a toggle goes back to.
+static LRESULT onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) != WA_INACTIVE)
+        rememberReturnWindow((HWND)lParam);
+    return DefWindowProcA(hwnd, WM_ACTIVATE, wParam, lParam);
 }
 
 LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -81,6 +91,8 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return onEndSession(hwnd, wParam);
     case WM_CTLCOLOREDIT:
         return editorColors((HDC)wParam);
+    case WM_ACTIVATE:
+        return onActivate(hwnd, wParam, lParam);
     case WM_EXITSIZEMOVE:
         armAutoHide();
         return 0;

@@ -5,10 +5,11 @@
 
 #include "storage/keptcopy.h"
 
+#include "storage/notename.h"
 #include "storage/paths.h"
 #include "storage/records.h"
 
-#define KEPT_NAME_SIZE 64
+#define KEPT_NAME_SIZE 128
 // Copies of one kind made within one second; past that something is wrong.
 #define MAX_SAME_SECOND_COPIES 99
 
@@ -38,9 +39,9 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
     for (int copy = 1; copy <= MAX_SAME_SECOND_COPIES; copy++) {
         char name[KEPT_NAME_SIZE];
         if (copy == 1)
-            snprintf(name, sizeof(name), "jotlet-%s-%s.txt", why, stamp);
+            snprintf(name, sizeof(name), "%s-%s-%s.txt", noteFileStem(), why, stamp);
         else
-            snprintf(name, sizeof(name), "jotlet-%s-%s-%d.txt", why, stamp, copy);
+            snprintf(name, sizeof(name), "%s-%s-%s-%d.txt", noteFileStem(), why, stamp, copy);
         // The ANSI file calls reach no further than MAX_PATH: a longer name
         // would be refused by them anyway, so say why here.
         if (!joinPath(keptPath, keptSize, folder, name) || strlen(keptPath) >= MAX_PATH) {

@@ -1,5 +1,6 @@
 // Copies the note keeps so that no text is ever replaced without a whole copy:
-// new files beside jotlet.txt, named jotlet-<why>-YYYYMMDD-HHMMSS.txt.
+// new files beside jotlet.txt, named jotlet-<why>-YYYYMMDD-HHMMSS.txt (the
+// note's own stem in place of "jotlet", storage/notename.h).
 #ifndef JOTLET_STORAGE_KEPTCOPY_H
 #define JOTLET_STORAGE_KEPTCOPY_H
 

@@ -8,12 +8,14 @@
 #include "storage/identity.h"
 #include "storage/keptcopy.h"
 #include "storage/menurequest.h"
+#include "storage/notename.h"
 #include "storage/paths.h"
 #include "storage/records.h"
 #include "storage/settings.h"
 #include "storage/timers.h"
 
-#define TEXT_FILE_NAME "jotlet.txt"
+// After the note's stem: jotlet.txt.
+#define TEXT_FILE_SUFFIX ".txt"
 // The longest interval whose milliseconds still fit a signed 32-bit period.
 #define MAX_SAVE_INTERVAL 2147483
 #define REASON_SIZE 256
@@ -88,8 +90,9 @@ static void markLoaded(bool whole)
 void loadText()
 {
     char folder[PATH_WORK_SIZE];
-    if (!moduleFolder(plugin.hInstance, folder, sizeof(folder)) ||
-        !joinPath(plugin.textPath, sizeof(plugin.textPath), folder, TEXT_FILE_NAME))
+    char name[DERIVED_NAME_SIZE];
+    if (!moduleFolder(plugin.hInstance, folder, sizeof(folder)) || !stemName(name, sizeof(name), TEXT_FILE_SUFFIX) ||
+        !joinPath(plugin.textPath, sizeof(plugin.textPath), folder, name))
         return;
 
     HANDLE file = CreateFileA(plugin.textPath, GENERIC_READ, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

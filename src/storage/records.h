@@ -40,6 +40,9 @@ struct JotletSettings {
     char font[FONT_NAME_SIZE];
 };
 
+// The longest note name (storage/notename.h): letters, digits, '-' and '_'.
+#define MAX_NOTE_NAME 32
+#define NOTE_NAME_SIZE (MAX_NOTE_NAME + 1)
 #define RC_PATH_SIZE MAX_PATH
 #define TEXT_PATH_SIZE 1024
 // The most bytes jotlet.txt holds: the stored form of the text (its UTF-8
@@ -51,6 +54,10 @@ struct JotletSettings {
 
 struct PluginState {
     HINSTANCE hInstance;
+    // The note's name as the library's file gives it, and in lower case for
+    // its files and keys (storage/notename.h).
+    char noteName[NOTE_NAME_SIZE];
+    char fileStem[NOTE_NAME_SIZE];
     HWND hostWnd;
     HWND slitWnd;
     HWND noteWnd;
@@ -75,6 +82,9 @@ struct PluginState {
     // Carries typed characters past the shell's ANSI message loop.
     HHOOK typingHook;
     bool editorFocused;
+    // The window that had the foreground before the note took it: the one a
+    // toggle hands the focus back to.
+    HWND returnWnd;
     bool autoHidden;
     int screenWidth;
     int screenHeight;

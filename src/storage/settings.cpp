@@ -2,12 +2,14 @@
 
 #include <string.h>
 
+#include "storage/notename.h"
 #include "storage/paths.h"
 #include "storage/records.h"
 #include "storage/settingrows.h"
 
-#define SETTINGS_FILE_NAME "jotlet.rc"
-#define SETTINGS_FILE_NAME_ALT "jotletrc"
+// After the note's stem: jotlet.rc, or jotletrc.
+#define SETTINGS_FILE_SUFFIX ".rc"
+#define SETTINGS_FILE_SUFFIX_ALT "rc"
 
 static int* integerField(JotletSettings& record, const SettingRow& row)
 {
@@ -58,36 +60,40 @@ static void setDefault(const SettingRow& row)
 
 static void readSetting(const char* path, const SettingRow& row)
 {
+    char key[DERIVED_NAME_SIZE];
+    settingKeyOf(row.key, key, sizeof(key));
     switch (row.kind) {
     case INTEGER_SETTING:
-        setField(row, ReadInt(path, row.key, row.defaultValue), NULL);
+        setField(row, ReadInt(path, key, row.defaultValue), NULL);
         return;
     case BOOLEAN_SETTING:
-        setField(row, ReadBool(path, row.key, row.defaultValue != 0), NULL);
+        setField(row, ReadBool(path, key, row.defaultValue != 0), NULL);
         return;
     case COLOUR_SETTING:
-        setField(row, (int)ReadColor(path, row.key, row.defaultText), NULL);
+        setField(row, (int)ReadColor(path, key, row.defaultText), NULL);
         return;
     case TEXT_SETTING:
-        setField(row, 0, ReadString(path, row.key, row.defaultText));
+        setField(row, 0, ReadString(path, key, row.defaultText));
         return;
     }
 }
 
 static void writeSetting(const char* path, const SettingRow& row)
 {
+    char key[DERIVED_NAME_SIZE];
+    settingKeyOf(writtenKey(row), key, sizeof(key));
     switch (row.kind) {
     case INTEGER_SETTING:
-        WriteInt(path, writtenKey(row), *integerField(settings, row));
+        WriteInt(path, key, *integerField(settings, row));
         return;
     case BOOLEAN_SETTING:
-        WriteBool(path, writtenKey(row), *booleanField(settings, row));
+        WriteBool(path, key, *booleanField(settings, row));
         return;
     case COLOUR_SETTING:
-        WriteColor(path, writtenKey(row), *colourField(settings, row));
+        WriteColor(path, key, *colourField(settings, row));
         return;
     case TEXT_SETTING:
-        WriteString(path, writtenKey(row), textField(settings, row));
+        WriteString(path, key, textField(settings, row));
         return;
     }
 }
@@ -112,11 +118,13 @@ static bool changedSinceStored(const SettingRow& row)
 static bool findIn(const char* folder)
 {
     char candidate[PATH_WORK_SIZE];
-    static const char* const names[] = {SETTINGS_FILE_NAME, SETTINGS_FILE_NAME_ALT};
+    static const char* const suffixes[] = {SETTINGS_FILE_SUFFIX, SETTINGS_FILE_SUFFIX_ALT};
     for (int i = 0; i < 2; i++) {
+        char name[DERIVED_NAME_SIZE];
         // A path that rcPath cannot hold whole is never used: a cut path would
         // name some other file.
-        if (!joinPath(candidate, sizeof(candidate), folder, names[i]) || strlen(candidate) >= sizeof(plugin.rcPath))
+        if (!stemName(name, sizeof(name), suffixes[i]) || !joinPath(candidate, sizeof(candidate), folder, name) ||
+            strlen(candidate) >= sizeof(plugin.rcPath))
             continue;
         if (FileExists(candidate)) {
             copyText(plugin.rcPath, sizeof(plugin.rcPath), candidate);
@@ -131,8 +139,9 @@ static bool findIn(const char* folder)
 // settings live in memory only.
 static bool fitsRcPath(char* candidate, int size, const char* folder)
 {
-    return folder[0] && joinPath(candidate, size, folder, SETTINGS_FILE_NAME) &&
-        strlen(candidate) < sizeof(plugin.rcPath);
+    char name[DERIVED_NAME_SIZE];
+    return folder[0] && stemName(name, sizeof(name), SETTINGS_FILE_SUFFIX) &&
+        joinPath(candidate, size, folder, name) && strlen(candidate) < sizeof(plugin.rcPath);
 }
 
 static void chooseFirstRunPath(const char* pluginFolder, const char* shellFolder)

@@ -33,9 +33,8 @@ static bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
     return storedSize(text, units) <= TEXT_BUFFER_SIZE;
 }
 
-// The editor replaces its selection with the units; its own undo keeps
-// something, so that its context menu offers Undo.
-static void replaceSelection(const WCHAR* units, int count)
+// Its own undo keeps something, so that its context menu offers Undo.
+void replaceEditorSelection(const WCHAR* units, int count)
 {
     WCHAR* text = spareText();
     memmove(text, units, count * sizeof(WCHAR));
@@ -77,7 +76,7 @@ static bool applyStep(bool undo)
     closeUndoStep(log);
     holdUndoLog();
     passOn(plugin.editWnd, EM_SETSEL, position, position + gone);
-    replaceSelection(put, putUnits);
+    replaceEditorSelection(put, putUnits);
     releaseUndoLog();
     if (undo)
         markUndone(log);

@@ -9,5 +9,8 @@
 // would be undone, and to those whose changes it must tell apart (typed
 // characters, Delete): true where it took the message, with its result.
 bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// The editor replaces its selection with the units, past the subclass and
+// its byte limit: the caller has made sure the text fits.
+void replaceEditorSelection(const WCHAR* units, int count);
 
 #endif

@@ -295,6 +295,28 @@ TEST_F(ShellProgram, CommandLineErrorsAreOneLineOnStandardError)
     EXPECT_EQ(0, runHelper("-broadcast " + std::string(SHELL_BROADCAST_SIZE - 1, 'x'), &errors)) << errors;
 }
 
+// Several -plugin options load several notes; -bind is read before anything
+// starts, and a binding that cannot be read is a usage error.
+TEST_F(ShellProgram, SeveralPluginsEachTakeTheirOwnCommands)
+{
+    ASSERT_TRUE(CopyFileA(builtPluginPath().c_str(), (pluginFolder + "shopping.dll").c_str(), FALSE));
+    DeleteFileA((pluginFolder + "shopping.rc").c_str());
+    DeleteFileA((pluginFolder + "shopping.txt").c_str());
+    std::string second = "-plugin \"" + pluginFolder + "shopping.dll\" -bind \"Ctrl+Alt+J=@JotletToggle\"";
+    startInstance(second.c_str(), "Jotlet:shopping");
+    EXPECT_NE((HWND)NULL, findOnDesktop("Jotlet"));
+    EXPECT_EQ(0, run("-broadcast \"@ShoppingAppend milk\""));
+    EXPECT_EQ(std::string("milk", 5), readFileBytes(pluginFolder + "shopping.txt")) << "saved before the answer";
+    EXPECT_EQ(0, run("-quit"));
+    EXPECT_EQ(0, instanceExitCode());
+    EXPECT_EQ(std::string::npos, readFileBytes(pluginFolder + "jotlet.txt").find("milk"));
+    EXPECT_EQ("true", settingsValue(pluginFolder + "shopping.rc", "shopping.snapWindow:"));
+
+    std::string errors;
+    EXPECT_EQ(2, runHelper("-bind \"Ctrl+Alt=@JotletToggle\"", &errors));
+    EXPECT_EQ(0u, errors.find("blackbox: -bind needs KEYS=TEXT")) << errors;
+}
+
 TEST_F(ShellProgram, RenamedProgramRefusesToRun)
 {
     std::string renamed = folder + "othershell.exe";
