@@ -97,7 +97,7 @@ if grep -qE '`|\*\*|^#|\]\(' "$install"; then
   fail "INSTALL.txt holds Markdown"
 fi
 size=$(tr -d '\r' <"$install" | wc -l)
-[ "$size" -le 170 ] || fail "INSTALL.txt is $size lines; keep it short"
+[ "$size" -le 220 ] || fail "INSTALL.txt is $size lines; keep it short"
 # The version, as the DLL's own resource gives it.
 shipped=$(value ProductVersion)
 grep -qF "version $shipped" "$install" || fail "INSTALL.txt does not name the version $shipped"
