@@ -20,7 +20,6 @@
 #define MAX_SAVE_INTERVAL 2147483
 #define REASON_SIZE 256
 #define REPORT_SIZE 3072
-#define COMPARE_PIECE_SIZE 4096
 
 static unsigned long long editorTextHash()
 {
@@ -76,9 +75,8 @@ static void markLoaded(bool whole, const FileStamp& stamp)
 // kept otherwise.
 static void settleInterruptedSave()
 {
-    char target[PATH_WORK_SIZE];
+    const char* target = plugin.textTarget;
     char oldPath[PATH_WORK_SIZE];
-    linkTarget(plugin.textPath, target, sizeof(target));
     if (!replacedPathOf(target, oldPath, sizeof(oldPath)) || GetFileAttributesA(oldPath) == INVALID_FILE_ATTRIBUTES)
         return;
     if (MoveFileExA(oldPath, target, MOVEFILE_WRITE_THROUGH))
@@ -93,6 +91,8 @@ void loadText()
     if (!moduleFolder(plugin.hInstance, folder, sizeof(folder)) ||
         !joinPath(plugin.textPath, sizeof(plugin.textPath), folder, TEXT_FILE_NAME))
         return;
+    // Saves write where the link leads; found at each load, not at each save.
+    linkTarget(plugin.textPath, plugin.textTarget, sizeof(plugin.textTarget));
     settleInterruptedSave();
     FileRead read;
     if (!readWholeFile(plugin.textPath, true, &read)) {
@@ -168,9 +168,11 @@ static TextChanges whoChanged(bool fileChanged, bool editorChanged)
     return editorChanged ? EDITOR_CHANGED : NEITHER_CHANGED;
 }
 
-// Whether the file holds the bytes the note last read or wrote; read in
-// pieces. Where those were too many to keep, it cannot tell, and the file
-// is kept as the original instead (originalPending).
+// Whether the file holds the bytes the note last read or wrote; read in one
+// go into wideText, whose text the save has stored already (a byte more
+// than those tells a longer file). Where those were too many to keep, it
+// cannot tell, and the file is kept as the original instead
+// (originalPending).
 static bool holdsSyncedBytes(const char* path)
 {
     if (plugin.syncedSize < 0)
@@ -179,25 +181,10 @@ static bool holdsSyncedBytes(const char* path)
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    char piece[COMPARE_PIECE_SIZE];
-    int at = 0;
-    bool same = true;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file, piece, sizeof(piece), &got, NULL)) {
-            same = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        if ((int)got > plugin.syncedSize - at || memcmp(piece, plugin.syncedText + at, got) != 0) {
-            same = false;
-            break;
-        }
-        at += got;
-    }
+    DWORD got = 0;
+    bool read = ReadFile(file, plugin.wideText, plugin.syncedSize + 1, &got, NULL) != 0;
     CloseHandle(file);
-    return same && at == plugin.syncedSize;
+    return read && got == (DWORD)plugin.syncedSize && memcmp(plugin.wideText, plugin.syncedText, got) == 0;
 }
 
 // Another program's text replaces the editor's, which held no typing (any
@@ -221,7 +208,7 @@ static bool settleReplaced(const Replaced& replaced, bool typed)
     switch (whoChanged(!holdsSyncedBytes(replaced.oldPath), typed)) {
     case FILE_CHANGED:
         // The write landed after the look before the save.
-        if (MoveFileExA(replaced.oldPath, replaced.target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (MoveFileExA(replaced.oldPath, plugin.textTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         why = KEPT_OUTSIDE;
         break;
@@ -280,7 +267,7 @@ static void saveTextNow(bool atEnd)
     // Whatever stands in jotlet.txt when it is replaced, another program's
     // write of a moment ago included, is compared and kept if need be.
     Replaced replaced;
-    bool saved = replaceCapturing(plugin.textPath, plugin.textBuffer, size, &replaced);
+    bool saved = replaceCapturing(plugin.textTarget, plugin.textBuffer, size, &replaced);
     DWORD error = GetLastError();
     if (replaced.oldPath[0] && settleReplaced(replaced, typed)) {
         if (!atEnd)

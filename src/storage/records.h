@@ -78,6 +78,8 @@ struct PluginState {
     int screenHeight;
     char rcPath[RC_PATH_SIZE];
     char textPath[TEXT_PATH_SIZE];
+    // The file textPath leads to (a link's target), as the last load found it.
+    char textTarget[TEXT_PATH_SIZE];
     // The text in the form jotlet.txt stores it.
     char textBuffer[TEXT_BUFFER_SIZE];
     // The editor's text as UTF-16 units and its zero; while a file is read,

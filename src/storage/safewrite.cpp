@@ -196,12 +196,10 @@ void linkTarget(const char* path, char* target, int size)
     }
 }
 
-bool replaceCapturing(const char* path, const void* data, DWORD size, Replaced* replaced)
+bool replaceCapturing(const char* target, const void* data, DWORD size, Replaced* replaced)
 {
     replaced->oldPath[0] = 0;
     ZeroMemory(&replaced->written, sizeof(replaced->written));
-    linkTarget(path, replaced->target, sizeof(replaced->target));
-    const char* target = replaced->target;
     bool present = false;
     if (!mayWriteAt(target, true, &present))
         return false;

@@ -25,22 +25,21 @@ ByteSource bytesOfFile(const char* path);
 bool writeFileSafely(const char* path, const ByteSource& source, bool mayReplace);
 bool replaceFileContents(const char* path, const void* data, DWORD size);
 
-// What a capturing replace did: the file the path leads to (a link's
-// target), where the bytes it replaced now lie ("" when there was no file),
-// and the stamp of the new file.
+// What a capturing replace did: where the bytes it replaced now lie (""
+// when there was no file), and the stamp of the new file.
 struct Replaced {
-    char target[PATH_WORK_SIZE];
     char oldPath[PATH_WORK_SIZE];
     FileStamp written;
 };
 
-// Replaces the file path leads to as writeFileSafely does, but first moves
-// the file it replaces aside, so that whatever stood there at that moment
+// Replaces the file at target (a link's target, never the link: see
+// linkTarget) as writeFileSafely does, but first moves the file it replaces
+// aside, so that whatever stood there at that moment
 // (another program's write included) is still on disk for the caller to
 // compare and keep or remove. The new file never replaces one that appeared
 // after the old one was moved aside: the replace fails instead. oldPath may
 // be set on failure too.
-bool replaceCapturing(const char* path, const void* data, DWORD size, Replaced* replaced);
+bool replaceCapturing(const char* target, const void* data, DWORD size, Replaced* replaced);
 // The file a path leads to: a symbolic link's target, or path itself.
 void linkTarget(const char* path, char* target, int size);
 // Where a capturing replace of target moves the old file aside.
