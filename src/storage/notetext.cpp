@@ -153,6 +153,10 @@ static void keepUnsaved(int size, bool atEnd, DWORD textError)
     bool kept = plugin.unsavedPath[0]
         ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, size)
         : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, size), plugin.unsavedPath, sizeof(plugin.unsavedPath));
+    // Kept whole, the text needs no recovery file, which would bring back
+    // an older text at the next start.
+    if (kept)
+        recoveryReached();
     if (!kept && atEnd)
         reportTextNotStored(textError, GetLastError());
 }

@@ -9,8 +9,8 @@ void armRecovery();
 // The timer's tick: the editor's text into the recovery file, through the
 // safe write; the timer stops until the next change.
 void keepRecovery();
-// The editor's text is jotlet.txt's: the timer stops and the recovery file
-// this run wrote goes.
+// The editor's text is jotlet.txt's, or kept whole in a copy: the timer
+// stops and the recovery file this run wrote goes.
 void recoveryReached();
 // At the start, after the load: a recovery file whose text differs from
 // jotlet.txt's becomes the editor's text (jotlet.txt's one undo away), and
