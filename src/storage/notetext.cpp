@@ -232,7 +232,7 @@ static bool settleReplaced(const Replaced& replaced, bool typed)
     else if (keepByMoving(why, replaced.oldPath, kept, sizeof(kept)))
         plugin.originalPending = false;
     // A copy that could not be made leaves the bytes beside jotlet.txt,
-    // where the next load keeps them.
+    // where the next load or save keeps them.
     return false;
 }
 
@@ -273,6 +273,12 @@ static void saveTextNow(bool atEnd)
     Replaced replaced;
     bool saved = replaceCapturing(plugin.textTarget, plugin.textBuffer, size, &replaced);
     DWORD error = GetLastError();
+    // Bytes an earlier save could not keep lie aside still: kept first.
+    if (!saved && !replaced.oldPath[0] && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+        settleInterruptedSave();
+        saved = replaceCapturing(plugin.textTarget, plugin.textBuffer, size, &replaced);
+        error = GetLastError();
+    }
     if (replaced.oldPath[0] && settleReplaced(replaced, typed)) {
         if (!atEnd)
             takeInOutsideText();

@@ -215,8 +215,9 @@ bool replaceCapturing(const char* target, const void* data, DWORD size, Replaced
     // program wrote before is in it, and whatever it writes after finds no
     // file or the new one. While the old file is held open the move fails
     // and it stays whole.
+    // Old bytes still lying aside from an earlier save are never replaced.
     DWORD flags = MOVEFILE_WRITE_THROUGH;
-    bool moved = !present || MoveFileExA(target, oldPath, flags | MOVEFILE_REPLACE_EXISTING);
+    bool moved = !present || MoveFileExA(target, oldPath, flags);
     if (moved && present)
         copyText(replaced->oldPath, sizeof(replaced->oldPath), oldPath);
     if (moved && MoveFileExA(tempPath, target, flags))

@@ -37,8 +37,9 @@ struct Replaced {
 // aside, so that whatever stood there at that moment
 // (another program's write included) is still on disk for the caller to
 // compare and keep or remove. The new file never replaces one that appeared
-// after the old one was moved aside: the replace fails instead. oldPath may
-// be set on failure too.
+// after the old one was moved aside, nor does the old file replace bytes an
+// earlier replace left aside: the replace fails instead (ERROR_ALREADY_EXISTS
+// or ERROR_FILE_EXISTS). oldPath may be set on failure too.
 bool replaceCapturing(const char* target, const void* data, DWORD size, Replaced* replaced);
 // The file a path leads to: a symbolic link's target, or path itself.
 void linkTarget(const char* path, char* target, int size);

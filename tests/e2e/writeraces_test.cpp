@@ -137,6 +137,28 @@ TEST_F(WriteRaces, AWriteDuringTheSaveIsNeverLost)
     }
 }
 
+// A save moves the old file aside before the new one takes its name; bytes
+// found aside (a save cut short, a copy that could not be made) are put back
+// or kept, never written over.
+TEST_F(WriteRaces, BytesLeftAsideAreKeptNotReplaced)
+{
+    const std::string aside = textPath() + ".was";
+    ASSERT_TRUE(writeFileBytes(aside, "the memo before the cut"));
+    start();
+    EXPECT_EQ(editorText(), "the memo before the cut") << "put back where jotlet.txt was missing";
+    EXPECT_FALSE(fileExists(aside));
+
+    ASSERT_TRUE(writeFileBytes(aside, "bytes left aside"));
+    typeAtEnd(", typed");
+    tick();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("the memo before the cut, typed"));
+    std::vector<std::string> kept = keptFiles(pluginFolder, "outside");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), "bytes left aside");
+    EXPECT_FALSE(fileExists(aside));
+    EXPECT_NE(stop(), 0);
+}
+
 TEST_F(WriteRaces, UndoingATakeInIsTypingAndKeepsBothTexts)
 {
     ASSERT_TRUE(writeFileBytes(textPath(), "my memo"));
