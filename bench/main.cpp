@@ -26,6 +26,7 @@
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
 #define DLL_SIZE_GOAL 65536
 #define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
+#define CAPTURE_TICK_GOAL 1.1 // moving the old file aside and comparing it: at most 10% more
 
 // What a row that finds the memo cut means, whichever block adds it.
 static const char* const lostText = "The editor did not keep the whole memo: text would be lost.";
@@ -232,6 +233,12 @@ static void saveTickRows(const Options& options, HWND note, const std::string& t
                  ticks.unchangedBaseline, SAVE_TICK_GOAL, 0, costlyChecks);
         addTimed("Autosave tick after typing, " + bytes + "; baseline: " + plainSave, ticks.typed, ticks.typedBaseline,
                  SAVE_TICK_GOAL, 0, costlyChecks);
+        addTimed("Autosave tick after typing, " + bytes +
+                     ", old file moved aside and compared; baseline: the tick before (look, text, write, flush, "
+                     "move over, look)",
+                 ticks.typedCapture, ticks.typedLastTick, CAPTURE_TICK_GOAL, 0,
+                 "Moving the old file aside and comparing it costs more than 10% of a tick: a little more disk time "
+                 "at each save interval.");
     }
 }
 

@@ -6,6 +6,8 @@
 #include "plugin/session.h"
 #include "storage/notetext.h"
 #include "storage/records.h"
+#include "storage/recovery.h"
+#include "storage/settings.h"
 #include "storage/timers.h"
 #include "window/appearance.h"
 #include "window/autohide.h"
@@ -30,6 +32,7 @@ static LRESULT onCreate(HWND hwnd)
     subclassEditor();
     loadText();
     startUndoLog();
+    takeInRecovery();
     return 0;
 }
 
@@ -39,6 +42,8 @@ static LRESULT onTimer(WPARAM timer)
         return onAutoHideTick();
     if (timer == TIMER_AUTOSAVE)
         saveText();
+    if (timer == TIMER_RECOVERY)
+        keepRecovery();
     return 0;
 }
 

@@ -23,7 +23,17 @@ static bool keptFolder(char* folder, int size)
     return true;
 }
 
-bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int keptSize)
+bool recoveryPath(char* path, int size)
+{
+    char folder[TEXT_PATH_SIZE];
+    char name[DERIVED_NAME_SIZE];
+    return keptFolder(folder, sizeof(folder)) && stemName(name, sizeof(name), "-recovery.txt") &&
+        joinPath(path, size, folder, name);
+}
+
+// The bytes go to the new name by a copy from source, or by moving the file
+// at fromPath.
+static bool placeCopy(const char* why, const ByteSource& source, const char* fromPath, char* keptPath, int keptSize)
 {
     keptPath[0] = 0;
     char folder[TEXT_PATH_SIZE];
@@ -49,7 +59,9 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return false;
         }
-        if (writeFileSafely(keptPath, source, false))
+        bool placed = fromPath ? MoveFileExA(fromPath, keptPath, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != 0
+                               : writeFileSafely(keptPath, source, false);
+        if (placed)
             return true;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
@@ -59,4 +71,14 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
     keptPath[0] = 0;
     SetLastError(error);
     return false;
+}
+
+bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int keptSize)
+{
+    return placeCopy(why, source, NULL, keptPath, keptSize);
+}
+
+bool keepByMoving(const char* why, const char* path, char* keptPath, int keptSize)
+{
+    return placeCopy(why, bytesOfFile(path), path, keptPath, keptSize);
 }

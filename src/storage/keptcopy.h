@@ -1,6 +1,7 @@
 // Copies the note keeps so that no text is ever replaced without a whole copy:
-// new files beside jotlet.txt, named jotlet-<why>-YYYYMMDD-HHMMSS.txt (the
-// note's own stem in place of "jotlet", storage/notename.h).
+// new files beside jotlet.txt, named jotlet-<why>-YYYYMMDD-HHMMSS.txt, and
+// the recovery file of unsaved typing, jotlet-recovery.txt (the note's own
+// stem in place of "jotlet", storage/notename.h).
 #ifndef JOTLET_STORAGE_KEPTCOPY_H
 #define JOTLET_STORAGE_KEPTCOPY_H
 
@@ -15,5 +16,9 @@
 // taken) and puts its path into keptPath. Never writes over an existing
 // file. False when no copy could be written, with GetLastError telling why.
 bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int keptSize);
+// The same, but the file at path is moved to the kept name, not copied.
+bool keepByMoving(const char* why, const char* path, char* keptPath, int keptSize);
+// Where the editor's unsaved typing is kept between saves.
+bool recoveryPath(char* path, int size);
 
 #endif
