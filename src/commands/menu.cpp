@@ -1,6 +1,7 @@
 #include "commands/menu.h"
 
 #include "storage/records.h"
+#include "window/appearance.h"
 
 struct ToggleEntry {
     const char* title;
@@ -80,7 +81,8 @@ bool buildMenu(bool popup)
     MakeMenuItem(formatMenu, "Word Wrap", "@JotletWordWrap", settings.wordWrap);
 
     Menu* fontMenu = MakeNamedMenu("Font", "JTL_Font", popup);
-    MakeMenuItemInt(fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, 1, 64);
+    MakeMenuItemInt(fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, FONT_HEIGHT_LEAST,
+                    FONT_HEIGHT_MOST);
     MakeMenuItemString(fontMenu, "Font Face", "@JotletFontFace", settings.font);
     MakeMenuItem(fontMenu, "Font Color", "@JotletFontColor", false);
     MakeMenuItem(fontMenu, "Browse...", "@JotletSetFont", false);

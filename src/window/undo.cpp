@@ -19,7 +19,7 @@
 
 // The text a step would leave, built in wideText: false where it would
 // pass the byte limit of the stored file.
-static bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
+bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
 {
     int units = plugin.undoTextUnits - gone + putUnits;
     if (units > TEXT_LIMIT)
@@ -35,7 +35,7 @@ static bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
 
 // The editor replaces its selection with the units; its own undo keeps
 // something, so that its context menu offers Undo.
-static void replaceSelection(const WCHAR* units, int count)
+void replaceSelection(const WCHAR* units, int count)
 {
     WCHAR* text = spareText();
     memmove(text, units, count * sizeof(WCHAR));

@@ -10,4 +10,11 @@
 // characters, Delete): true where it took the message, with its result.
 bool handleUndoMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+// Whether the log's text, with gone units at position giving way to put,
+// stays within the byte limit; the new text is left in wideText.
+bool stepFits(int position, int gone, const WCHAR* put, int putUnits);
+// The editor's selection gives way to the units (which may lie in
+// wideText), past the byte limit's check.
+void replaceSelection(const WCHAR* units, int count);
+
 #endif
