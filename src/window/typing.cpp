@@ -43,8 +43,9 @@ void watchTyping()
 {
     if (plugin.typingHook)
         return;
-    plugin.typingHook = SetWindowsHookExW(WH_GETMESSAGE, keepTypedCharacter, NULL, GetCurrentThreadId());
-    if (!plugin.typingHook)
+    if (plugin.unicodeEditor)
+        plugin.typingHook = SetWindowsHookExW(WH_GETMESSAGE, keepTypedCharacter, NULL, GetCurrentThreadId());
+    else
         plugin.typingHook = SetWindowsHookExA(WH_GETMESSAGE, keepTypedCharacter, NULL, GetCurrentThreadId());
 }
 
