@@ -9,7 +9,7 @@
 
 #define FIND_DIALOG_CLASS "#32770"
 
-static const wchar_t WORD[] = L"zebra";
+static const wchar_t SEARCHED[] = L"zebra";
 
 static HWND ownedDialog;
 
@@ -28,7 +28,7 @@ static BOOL CALLBACK matchOwned(HWND window, LPARAM owner)
 // Ctrl+F, which seeds the dialog; the dialog is then cancelled.
 static bool makeTheSearch(HWND note, HWND editor, int at)
 {
-    SendMessageW(editor, EM_SETSEL, at, at + (int)wcslen(WORD));
+    SendMessageW(editor, EM_SETSEL, at, at + (int)wcslen(SEARCHED));
     BYTE keys[256];
     GetKeyboardState(keys);
     BYTE held = keys[VK_CONTROL];
@@ -50,10 +50,10 @@ FindFigures findFigures(HWND note, int size, int count)
 {
     FindFigures figures;
     HWND editor = editorOf(note);
-    std::string ascii = benchText(size - (int)wcslen(WORD));
+    std::string ascii = benchText(size - (int)wcslen(SEARCHED));
     std::wstring text(ascii.begin(), ascii.end());
     int at = (int)text.size();
-    text += WORD;
+    text += SEARCHED;
     SetWindowTextW(editor, text.c_str());
     figures.found = makeTheSearch(note, editor, at);
     for (int i = 0; i < count && figures.found; i++) {
@@ -64,14 +64,14 @@ FindFigures findFigures(HWND note, int size, int count)
         DWORD start = 0;
         DWORD end = 0;
         SendMessageW(editor, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-        figures.found = (int)start == at && (int)end == at + (int)wcslen(WORD);
+        figures.found = (int)start == at && (int)end == at + (int)wcslen(SEARCHED);
         figures.note.add(ended - started);
 
         SendMessageW(editor, EM_SETSEL, 0, 0);
         started = nowMicros();
-        const wchar_t* match = wcsstr(text.c_str(), WORD);
+        const wchar_t* match = wcsstr(text.c_str(), SEARCHED);
         int place = match ? (int)(match - text.c_str()) : 0;
-        SendMessageW(editor, EM_SETSEL, place, place + (int)wcslen(WORD));
+        SendMessageW(editor, EM_SETSEL, place, place + (int)wcslen(SEARCHED));
         SendMessageW(editor, EM_SCROLLCARET, 0, 0);
         figures.baseline.add(nowMicros() - started);
         pumpMessages();

@@ -196,7 +196,7 @@ void dropLinkPointer(HWND editor)
 bool showLinkPointer(HWND editor)
 {
     POINT at;
-    if (!pointerOver(editor, &at))
+    if (!ctrlAlone() || !pointerOver(editor, &at))
         return false;
     ScreenToClient(editor, &at);
     if (!ctrlOverLink(editor, at))
