@@ -385,6 +385,11 @@ const LinkRow LINK_ROWS[] = {
     {"beside the address, past the line's end", L"http://a.b\r\nsecond line is longer", -1, true, L""},
 };
 
+void PrintTo(const LinkRow& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class Links : public EditorKeyTest, public ::testing::WithParamInterface<LinkRow> {
 protected:
     POINT screenPointOf(int unit)
