@@ -242,8 +242,8 @@ static void findRows(const Options& options, HWND note)
     }
     addTimed("Find Next (F3) over a 32,000-byte memo, the match at its end; goal in time", find.note, find.baseline, 0,
              FIND_GOAL_MICROS);
-    addTimed("Find Next over 32,000 bytes; baseline: wcsstr over the same text + EM_SETSEL + EM_SCROLLCARET",
-             find.note, find.baseline, FIND_GOAL_RATIO, 0);
+    addTimed("Find Next over 32,000 bytes; baseline: wcsstr over the same text + EM_SETSEL + EM_SCROLLCARET", find.note,
+             find.baseline, FIND_GOAL_RATIO, 0);
 }
 
 static void idleRows(const Options& options, HWND note)

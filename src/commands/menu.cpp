@@ -81,8 +81,7 @@ bool buildMenu(bool popup)
     MakeMenuItem(formatMenu, "Word Wrap", "@JotletWordWrap", settings.wordWrap);
 
     Menu* fontMenu = MakeNamedMenu("Font", "JTL_Font", popup);
-    MakeMenuItemInt(fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, FONT_HEIGHT_LEAST,
-                    FONT_HEIGHT_MOST);
+    MakeMenuItemInt(fontMenu, "Font Size", "@JotletFontSize", settings.fontHeight, FONT_HEIGHT_LEAST, FONT_HEIGHT_MOST);
     MakeMenuItemString(fontMenu, "Font Face", "@JotletFontFace", settings.font);
     MakeMenuItem(fontMenu, "Font Color", "@JotletFontColor", false);
     MakeMenuItem(fontMenu, "Browse...", "@JotletSetFont", false);

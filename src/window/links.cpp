@@ -35,8 +35,7 @@ static WCHAR lowerAscii(WCHAR unit)
 // that set an address off never belong to it.
 static bool endsAddress(WCHAR unit)
 {
-    return unit <= ' ' || unit == '"' || unit == '<' || unit == '>' || unit == 0x7F || unit == 0xA0 ||
-        unit == 0x3000;
+    return unit <= ' ' || unit == '"' || unit == '<' || unit == '>' || unit == 0x7F || unit == 0xA0 || unit == 0x3000;
 }
 
 // Where an address may begin: at the start or after one of these.

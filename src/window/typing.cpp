@@ -31,8 +31,8 @@ static LRESULT CALLBACK keepTypedCharacter(int code, WPARAM wParam, LPARAM lPara
         message->message = WM_NULL;
         message->wParam = 0;
         message->lParam = 0;
-    } else if (code == HC_ACTION && plugin.unicodeEditor && message->hwnd == plugin.editWnd && message->message == WM_CHAR &&
-        message->wParam >= FIRST_NON_ASCII)
+    } else if (code == HC_ACTION && plugin.unicodeEditor && message->hwnd == plugin.editWnd &&
+               message->message == WM_CHAR && message->wParam >= FIRST_NON_ASCII)
         message->message = WM_UNICHAR;
     return CallNextHookEx(plugin.typingHook, code, wParam, lParam);
 }
