@@ -8,6 +8,9 @@
 void zoomFont(bool larger)
 {
     int height = settings.fontHeight;
+    // A height set outside the range by hand is never zoomed the wrong way.
+    if (larger ? height >= FONT_HEIGHT_MOST : height <= FONT_HEIGHT_LEAST)
+        return;
     int step = height / ZOOM_STEP_PARTS > 1 ? height / ZOOM_STEP_PARTS : 1;
     int next = larger ? height + step : height - step;
     if (next < FONT_HEIGHT_LEAST)

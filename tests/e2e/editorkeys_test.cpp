@@ -152,9 +152,9 @@ protected:
         RECT button;
         ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, id), &button)) << id;
         POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-        std::vector<std::string> click = pointerTo(at);
-        click.insert(click.end(), {"click", "1"});
-        ASSERT_EQ(xdotool(click), "");
+        ASSERT_EQ(xdotool(pointerTo(at)), "");
+        pumpFor(50);
+        ASSERT_EQ(xdotool({"click", "1"}), "");
         pumpFor(200);
     }
 
@@ -307,11 +307,12 @@ protected:
         RECT place;
         GetWindowRect(editor(), &place);
         POINT at = {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-        std::vector<std::string> turn = {"keydown", "ctrl"};
-        std::vector<std::string> move = pointerTo(at);
-        turn.insert(turn.end(), move.begin(), move.end());
-        turn.insert(turn.end(), {"click", up ? "4" : "5", "keyup", "ctrl"});
-        ASSERT_EQ(xdotool(turn), "");
+        std::vector<std::string> move = {"keydown", "ctrl"};
+        std::vector<std::string> to = pointerTo(at);
+        move.insert(move.end(), to.begin(), to.end());
+        ASSERT_EQ(xdotool(move), "");
+        pumpFor(50);
+        ASSERT_EQ(xdotool({"click", up ? "4" : "5", "keyup", "ctrl"}), "");
         pumpFor(150);
     }
 };
@@ -345,8 +346,15 @@ TEST_F(Zoom, TheStepsStayWithinTheFontSizeRange)
         const char* key;
         int expected;
     } rows[] = {
-        {64, "ctrl+plus", 64}, {60, "ctrl+plus", 64}, {5, "ctrl+plus", 6},
-        {1, "ctrl+minus", 1},  {2, "ctrl+minus", 1},  {12, "ctrl+minus", 11},
+        {64, "ctrl+plus", 64},
+        {60, "ctrl+plus", 64},
+        {5, "ctrl+plus", 6},
+        {1, "ctrl+minus", 1},
+        {2, "ctrl+minus", 1},
+        {12, "ctrl+minus", 11},
+        // A height set by hand past the range: Ctrl+Plus never makes it smaller.
+        {100, "ctrl+plus", 100},
+        {100, "ctrl+minus", 64},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.startHeight) + " " + row.key);
