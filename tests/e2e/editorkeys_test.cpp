@@ -139,6 +139,21 @@ protected:
         pumpFor(100);
     }
 
+    // xdotool waits long for a move that leaves the pointer where it is:
+    // the move is made only where the pointer is elsewhere.
+    void movePointer(POINT at, std::vector<std::string> before)
+    {
+        POINT now = {};
+        GetCursorPos(&now);
+        if (now.x != at.x || now.y != at.y) {
+            std::vector<std::string> to = pointerTo(at);
+            before.insert(before.end(), to.begin(), to.end());
+        }
+        if (!before.empty())
+            ASSERT_EQ(xdotool(before), "");
+        pumpFor(50);
+    }
+
     HWND waitForDialog()
     {
         for (int waited = 0; waited < WAIT_MS && !dialogOf(note()); waited += 20)
@@ -152,8 +167,7 @@ protected:
         RECT button;
         ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, id), &button)) << id;
         POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-        ASSERT_EQ(xdotool(pointerTo(at)), "");
-        pumpFor(50);
+        movePointer(at, {});
         ASSERT_EQ(xdotool({"click", "1"}), "");
         pumpFor(200);
     }
@@ -307,11 +321,7 @@ protected:
         RECT place;
         GetWindowRect(editor(), &place);
         POINT at = {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-        std::vector<std::string> move = {"keydown", "ctrl"};
-        std::vector<std::string> to = pointerTo(at);
-        move.insert(move.end(), to.begin(), to.end());
-        ASSERT_EQ(xdotool(move), "");
-        pumpFor(50);
+        movePointer(at, {"keydown", "ctrl"});
         ASSERT_EQ(xdotool({"click", up ? "4" : "5", "keyup", "ctrl"}), "");
         pumpFor(150);
     }
