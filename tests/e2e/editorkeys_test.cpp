@@ -242,6 +242,8 @@ TEST_F(FindReplace, ReplaceAndReplaceAllAreOneUndoStepEach)
 {
     const std::wstring memo = L"cat dog cat dog cat";
     startWithText(memo);
+    // The caret after the text, where a Backspace would take a letter.
+    SendMessageW(editor(), EM_SETSEL, memo.size(), memo.size());
     keys({"ctrl+h"});
     HWND dialog = waitForDialog();
     ASSERT_NE(dialog, (HWND)NULL) << "Ctrl+H opens the Replace dialog";
