@@ -12,7 +12,7 @@
 #define POPUP_STYLE (WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
 #define EDITOR_STYLE (WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL)
 
-double bareStartupOnce(const RECT& window, const RECT& editor, bool layered)
+static double bareStartup(const RECT& window, const RECT& editor, bool layered, const char* textPath, HFONT font)
 {
     HINSTANCE instance = GetModuleHandleA(NULL);
     double started = nowMicros();
@@ -26,8 +26,20 @@ double bareStartupOnce(const RECT& window, const RECT& editor, bool layered)
     HWND popup =
         CreateWindowExA(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), BARE_CLASS, NULL, POPUP_STYLE, window.left,
                         window.top, window.right - window.left, window.bottom - window.top, NULL, NULL, instance, NULL);
-    CreateWindowExA(0, "EDIT", NULL, EDITOR_STYLE, editor.left, editor.top, editor.right - editor.left,
-                    editor.bottom - editor.top, popup, NULL, instance, NULL);
+    HWND edit = CreateWindowExA(0, "EDIT", NULL, EDITOR_STYLE, editor.left, editor.top, editor.right - editor.left,
+                                editor.bottom - editor.top, popup, NULL, instance, NULL);
+    if (textPath) {
+        SendMessageA(edit, WM_SETFONT, (WPARAM)font, FALSE);
+        static char text[32768 + 1];
+        HANDLE file = CreateFileA(textPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        DWORD got = 0;
+        if (file != INVALID_HANDLE_VALUE) {
+            ReadFile(file, text, sizeof(text) - 1, &got, NULL);
+            CloseHandle(file);
+        }
+        text[got] = 0;
+        SetWindowTextA(edit, text);
+    }
     if (layered)
         SetLayeredWindowAttributes(popup, 0, 255, LWA_ALPHA);
     ShowWindow(popup, SW_SHOW);
@@ -37,6 +49,16 @@ double bareStartupOnce(const RECT& window, const RECT& editor, bool layered)
     UnregisterClassA(BARE_CLASS, instance);
     pumpMessages();
     return took;
+}
+
+double bareStartupOnce(const RECT& window, const RECT& editor, bool layered)
+{
+    return bareStartup(window, editor, layered, NULL, NULL);
+}
+
+double bareStartupWithTextOnce(const RECT& window, const RECT& editor, const char* textPath, HFONT font)
+{
+    return bareStartup(window, editor, false, textPath, font);
 }
 
 static HBRUSH fillBrush;

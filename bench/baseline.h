@@ -10,6 +10,9 @@
 // microseconds that took; the window and class are gone again afterwards.
 // A layered one is made opaque before it is shown, as the note is.
 double bareStartupOnce(const RECT& window, const RECT& editor, bool layered = false);
+// The same, where the EDIT first gets a font and then the text of a file:
+// ReadFile and SetWindowTextA, before the popup is shown.
+double bareStartupWithTextOnce(const RECT& window, const RECT& editor, const char* textPath, HFONT font);
 
 // A shown popup whose WM_PAINT fills its client area with one brush. Its
 // procedure answers every other message with DefWindowProcA, so a message to

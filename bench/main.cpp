@@ -14,6 +14,7 @@
 
 #include "baseline.h"
 #include "commandfigures.h"
+#include "findfigures.h"
 #include "footprint.h"
 #include "growthfigures.h"
 #include "jotfigures.h"
@@ -147,7 +148,7 @@ static void jotRows(const Options& options, HWND note, const std::string& scratc
 
 // The undo log reads the editor's text and compares it with its copy on
 // every change: typing may take at most this much longer than a bare EDIT.
-#define TYPING_GOAL 1.2
+#define TYPING_GOAL 1.1
 
 // The memo at three sizes: 1 KB, 8 KB and 32 KB, the last one short of the
 // most the note keeps so that it can still be saved with one more character.
@@ -288,6 +289,23 @@ static void textFormRows(const Options& options, HWND note, const std::string& t
     }
 }
 
+// Find Next (F3) over a 32 KB memo whose only match is at its end.
+#define FIND_GOAL_MICROS 2000
+#define FIND_GOAL_RATIO 1.5
+
+static void findRows(const Options& options, HWND note)
+{
+    FindFigures find = findFigures(note, 32000, options.repeats / 10);
+    if (!find.found) {
+        addRow({"Find Next over a 32 KB memo", "the match was not selected", "-", "-", "-", "no"});
+        return;
+    }
+    addTimed("Find Next (F3) over a 32,000-byte memo, the match at its end; goal in time", find.note, find.baseline, 0,
+             FIND_GOAL_MICROS);
+    addTimed("Find Next over 32,000 bytes; baseline: wcsstr over the same text + EM_SETSEL + EM_SCROLLCARET", find.note,
+             find.baseline, FIND_GOAL_RATIO, 0);
+}
+
 static void idleRows(const Options& options, HWND note)
 {
     beginBlock("idle, " + std::to_string(options.idleSeconds) + " s for a bare window and " +
@@ -386,6 +404,11 @@ int main(int argc, char** argv)
              startup.note, startup.baseline, 1.5, 0, slowStart);
     addTimed("Start-up; baseline: that popup layered and opaque, plus the 23 settings reads through the shell",
              startup.note, startup.second, 1.5, 0, slowStart);
+    Pair memoStartup = memoStartupFigures(options.runs, pluginFolder + "jotlet.txt", 32000);
+    addTimed("Start-up with a 32,000-byte memo: beginPlugin to a visible, painted note; baseline: class + popup + "
+             "EDIT given the note's font, then ReadFile + SetWindowTextA of the same file",
+             memoStartup.note, memoStartup.baseline, 1.3, 0,
+             "A full note takes longer to appear than a plain window given the same text.");
 
     HWND note = startNote();
     if (!note) {
@@ -398,6 +421,7 @@ int main(int argc, char** argv)
     fileRows(options, note, pluginFolder + "jotlet.txt", rcPath);
     growthRows(options, note, pluginFolder + "jotlet.txt");
     saveTickRows(options, note, pluginFolder + "jotlet.txt");
+    findRows(options, note);
     textFormRows(options, note, pluginFolder + "jotlet.txt");
     idleRows(options, note);
     footprintRows(dllPath, note);

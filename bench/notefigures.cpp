@@ -88,6 +88,48 @@ Pair startupFigures(int runs, const std::string& rcPath)
     return pair;
 }
 
+Pair memoStartupFigures(int runs, const std::string& textPath, int textSize)
+{
+    Pair pair;
+    std::string text = benchText(textSize);
+    for (int run = -1; run < runs; run++) {
+        plainWrite(textPath.c_str(), text.c_str(), (DWORD)text.size());
+        double started = nowMicros();
+        int result = shellBeginPlugin();
+        double begun = nowMicros();
+        HWND note = findNote();
+        double painting = nowMicros();
+        bool shown = note && IsWindowVisible(note);
+        UpdateWindow(note);
+        double painted = nowMicros();
+        if (result != 0 || !shown) {
+            if (result == 0)
+                stopNote();
+            break;
+        }
+        RECT window;
+        GetWindowRect(note, &window);
+        RECT editor = editorWithin(note);
+        // The note's own font, copied, so the bare EDIT lays the text out alike.
+        LOGFONTA font = {};
+        GetObjectA((HFONT)SendMessageA(editorOf(note), WM_GETFONT, 0, 0), sizeof(font), &font);
+        bool whole = GetWindowTextLengthA(editorOf(note)) == textSize;
+        stopNote();
+        HFONT copy = CreateFontIndirectA(&font);
+        double bare = bareStartupWithTextOnce(window, editor, textPath.c_str(), copy);
+        DeleteObject(copy);
+        if (!whole)
+            break;
+        if (run < 0)
+            continue;
+        pair.note.add((begun - started) + (painted - painting));
+        pair.baseline.add(bare);
+    }
+    const char zero = 0;
+    plainWrite(textPath.c_str(), &zero, 1);
+    return pair;
+}
+
 Pair paintFigures(HWND note, int count)
 {
     Pair pair;

@@ -28,6 +28,10 @@ struct Pair {
 // layered and opaque, as the note is, plus the 23 settings reads through the
 // shell.
 Pair startupFigures(int runs, const std::string& rcPath);
+// The same start with a memo of textSize bytes in jotlet.txt, against the
+// bare window whose EDIT takes the note's font and then the same file's
+// text; jotlet.txt is left empty.
+Pair memoStartupFigures(int runs, const std::string& textPath, int textSize);
 // InvalidateRect + UpdateWindow of the running note, against a window that
 // fills the same rectangle with one brush; second baseline: the same window
 // layered and opaque, as the note is.

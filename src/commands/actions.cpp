@@ -35,11 +35,12 @@ void reloadSettings()
     EditorPlace place;
     rememberEditorPlace(&place);
     readSettings();
+    // The font first: the editor then lays the text out once, in that font.
+    applyStyle();
     // Typing since the last save is kept before the file's text replaces it;
     // where it cannot be kept, the editor keeps it.
     if (keepTypingBeforeReload())
         loadText();
-    applyStyle();
     if (settings.inSlit && plugin.slitWnd) {
         applyTransparency();
         SendMessageA(plugin.slitWnd, SLIT_MSG_UPDATE, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "storage/notename.h"
 #include "storage/records.h"
+#include "window/appearance.h"
 #include "window/layering.h"
 
 struct ToggleEntry {
@@ -99,7 +100,7 @@ bool buildMenu(bool popup)
     MakeMenuItem(formatMenu, "Word Wrap", command("WordWrap"), settings.wordWrap);
 
     Menu* fontMenu = makeMenu("Font", "Font", popup);
-    MakeMenuItemInt(fontMenu, "Font Size", command("FontSize"), settings.fontHeight, 1, 64);
+    MakeMenuItemInt(fontMenu, "Font Size", command("FontSize"), settings.fontHeight, FONT_HEIGHT_LEAST, FONT_HEIGHT_MOST);
     MakeMenuItemString(fontMenu, "Font Face", command("FontFace"), settings.font);
     MakeMenuItem(fontMenu, "Font Color", command("FontColor"), false);
     MakeMenuItem(fontMenu, "Browse...", command("SetFont"), false);

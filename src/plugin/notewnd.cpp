@@ -12,6 +12,7 @@
 #include "window/appearance.h"
 #include "window/autohide.h"
 #include "window/editor.h"
+#include "window/find.h"
 #include "window/placement.h"
 #include "window/undorecord.h"
 
@@ -111,6 +112,8 @@ LRESULT CALLBACK noteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         handleBroadcast((const char*)lParam);
         return 0;
     default:
+        if (onFindMessage(message, lParam))
+            return 0;
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }

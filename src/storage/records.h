@@ -8,6 +8,7 @@
 
 #include "host/blackbox.h"
 #include "storage/filestamp.h"
+#include "storage/texttally.h"
 #include "storage/undolog.h"
 
 #define FONT_NAME_SIZE 256
@@ -51,6 +52,8 @@ struct JotletSettings {
 // The most text the note holds: in bytes for ANSI text, in UTF-16 units for
 // the editor's wide text (every unit takes at least one byte when stored).
 #define TEXT_LIMIT (TEXT_BUFFER_SIZE - 1)
+// The most units of a search or its replacement, with the zero.
+#define FIND_TEXT_SIZE 256
 
 struct PluginState {
     HINSTANCE hInstance;
@@ -112,6 +115,18 @@ struct PluginState {
     // the log leaves changes to whoever makes them (an undo, the byte limit).
     int undoInput;
     int undoHeld;
+    // The stored size of the log's text, counted from each change.
+    TextTally loggedTally;
+
+    // The system's Find or Replace dialog while it is open, the record it
+    // works on, and the message through which it asks the note to act.
+    HWND findDialog;
+    FINDREPLACEW findRecord;
+    WCHAR findWhat[FIND_TEXT_SIZE];
+    WCHAR replaceWith[FIND_TEXT_SIZE];
+    UINT findMessage;
+    // The font height the note started with, where Ctrl+0 returns.
+    int startFontHeight;
 
     // jotlet.txt as the note last loaded or saved it, and a hash of the
     // editor's text at that moment: together they tell an outside write from

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+// The font heights the Font Size menu entry offers, and zoom keeps to.
+#define FONT_HEIGHT_LEAST 1
+#define FONT_HEIGHT_MOST 64
+
 void applyStyle();
 void setStyleType(int styleType);
 void setFontSize(int fontHeight);

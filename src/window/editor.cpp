@@ -7,6 +7,8 @@
 #include "storage/settings.h"
 #include "window/autohide.h"
 #include "window/editordefault.h"
+#include "window/editorkeys.h"
+#include "window/links.h"
 #include "window/placement.h"
 #include "window/textlimit.h"
 #include "window/typing.h"
@@ -122,8 +124,22 @@ static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         return passOn(hwnd, message, wParam, lParam);
     case WM_CLOSE:
         return 0;
-    case WM_NCHITTEST:
+    case WM_NCHITTEST: {
+        // Over an address, Ctrl clicks it instead of moving the note.
+        POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        ScreenToClient(hwnd, &at);
+        if (ctrlOverLink(hwnd, at))
+            return passOn(hwnd, message, wParam, lParam);
         return editHitTest(hwnd, wParam, lParam);
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && showLinkPointer(hwnd))
+            return TRUE;
+        return passOn(hwnd, message, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        if (onEditorWheel(wParam))
+            return 0;
+        return passOn(hwnd, message, wParam, lParam);
     case WM_NCLBUTTONDOWN:
         return editLeftPress(hwnd, wParam, lParam);
     case WM_NCRBUTTONDOWN:
@@ -131,10 +147,14 @@ static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_NCRBUTTONUP:
         popUpMenu();
         return passOn(hwnd, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+        POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        if ((wParam & MK_CONTROL) && ctrlOverLink(hwnd, at) && openLinkAt(hwnd, at))
+            return 0;
         endTypingStep();
         SetFocus(hwnd);
         return passOn(hwnd, message, wParam, lParam);
+    }
     case WM_UNICHAR:
         return onUnicodeCharacter(hwnd, wParam, lParam);
     default: {
@@ -144,6 +164,10 @@ static LRESULT CALLBACK editWndProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
             endTypingStep();
             return passOn(hwnd, EM_SETSEL, 0, -1);
         }
+        if ((message == WM_KEYDOWN || message == WM_KEYUP) && onEditorKey(hwnd, message, wParam))
+            return 0;
+        if (message == WM_CHAR && isReplaceKeyCharacter(wParam))
+            return 0;
         LRESULT result = 0;
         if (handleUndoMessage(hwnd, message, wParam, lParam, &result))
             return result;

@@ -105,34 +105,78 @@ static int typedUnits(WPARAM typed)
 // messages, one for each half of its surrogate pair: the first is taken only
 // where the whole character fits, and a second half without its first (which
 // was refused) is refused too, so the text never holds half a character.
-// The text the key would make is built in wideText: the editor is asked to
-// change only when it fits.
+// The stored size comes from the undo log's running count, which holds the
+// editor's text: only the few units around the caret are encoded.
 static bool typedCharacterFits(HWND hwnd, WPARAM typed, int added)
 {
-    int units = takeEditorText();
-    if (units < 0)
-        return false;
+    syncLoggedText();
+    int units = plugin.undoTextUnits;
+    const WCHAR* text = loggedText();
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     if (end > (DWORD)units || start > end)
         return false;
-    int after = units - (int)(end - start) + added;
-    if (after > TEXT_LIMIT)
+    if (units - (int)(end - start) + added > TEXT_LIMIT)
         return false;
-    WCHAR* text = plugin.wideText;
-    memmove(text + start + added, text + end, (units - end) * sizeof(WCHAR));
-    text[start] = added == 2 ? '\r' : (WCHAR)typed;
-    if (added == 2)
-        text[start + 1] = '\n';
     if (IS_LOW_SURROGATE(typed) && (start == 0 || !IS_HIGH_SURROGATE(text[start - 1])))
         return false;
+    WCHAR put[2] = {(WCHAR)typed, 0};
+    if (added == 2) {
+        put[0] = '\r';
+        put[1] = '\n';
+    }
     int reserve = IS_HIGH_SURROGATE(typed) ? PAIR_RESERVE : 0;
-    return storedSize(text, after) + reserve <= TEXT_BUFFER_SIZE;
+    int size = loggedSizeAfter((int)start, (int)end, put, added);
+    return size >= 0 && size + reserve <= TEXT_BUFFER_SIZE;
+}
+
+// Whether the message pastes: Ctrl+V, Shift+Insert, WM_PASTE.
+static bool isPaste(UINT message, WPARAM wParam)
+{
+    if (message == WM_CHAR)
+        return wParam == PASTE_CHARACTER;
+    if (message == WM_KEYDOWN)
+        return wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0;
+    return message == WM_PASTE;
+}
+
+// The clipboard's text, in the editor's units, up to its zero.
+static int clipboardUnits(HWND hwnd)
+{
+    if (!OpenClipboard(hwnd))
+        return 0;
+    HANDLE data = GetClipboardData(plugin.unicodeEditor ? CF_UNICODETEXT : CF_TEXT);
+    int units = 0;
+    const void* block = data ? GlobalLock(data) : NULL;
+    if (block) {
+        int room = (int)GlobalSize(data) / (plugin.unicodeEditor ? (int)sizeof(WCHAR) : 1);
+        if (plugin.unicodeEditor)
+            while (units < room && ((const WCHAR*)block)[units])
+                units++;
+        else
+            while (units < room && ((const char*)block)[units])
+                units++;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return units;
+}
+
+// The editor would cut a paste at its own limit and keep the start: the
+// user's paste is refused whole instead.
+static bool pasteIsTooLong(HWND hwnd)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    passOn(hwnd, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    int length = plugin.unicodeEditor ? GetWindowTextLengthW(hwnd) : GetWindowTextLengthA(hwnd);
+    return length - (int)(end - start) + clipboardUnits(hwnd) > TEXT_LIMIT;
 }
 
 LRESULT refuseEditorChange(HWND hwnd)
 {
+    MessageBeep(MB_OK);
     SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_MAXTEXT), (LPARAM)hwnd);
     return 0;
 }
@@ -151,6 +195,8 @@ LRESULT passOnWithinLimit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SETTEXT)
         return newTextFits(lParam) ? passOn(hwnd, message, wParam, lParam) : FALSE;
+    if (isPaste(message, wParam) && pasteIsTooLong(hwnd))
+        return refuseEditorChange(hwnd);
     if (!mayPassTheLimit(hwnd, message, wParam, lParam))
         return passOn(hwnd, message, wParam, lParam);
     int added = message == WM_CHAR && plugin.unicodeEditor ? typedUnits(wParam) : 0;

@@ -18,20 +18,35 @@
 // WM_UNICHAR, which the conversion leaves alone. A character beyond the
 // Basic Multilingual Plane comes as two messages, one for each half of its
 // surrogate pair, and goes on so.
+//
+// The same hook hands the Find dialog's messages to IsDialogMessage, which
+// the shell's loop knows nothing of: Tab, Enter and Esc work in the dialog.
+// The message is then done with, and the loop gets WM_NULL in its place.
 static LRESULT CALLBACK keepTypedCharacter(int code, WPARAM wParam, LPARAM lParam)
 {
     MSG* message = (MSG*)lParam;
-    if (code == HC_ACTION && message->hwnd == plugin.editWnd && message->message == WM_CHAR &&
-        message->wParam >= FIRST_NON_ASCII)
+    if (code == HC_ACTION && wParam == PM_REMOVE && plugin.findDialog &&
+        (plugin.unicodeEditor ? IsDialogMessageW(plugin.findDialog, message)
+                              : IsDialogMessageA(plugin.findDialog, message))) {
+        message->message = WM_NULL;
+        message->wParam = 0;
+        message->lParam = 0;
+    } else if (code == HC_ACTION && plugin.unicodeEditor && message->hwnd == plugin.editWnd &&
+               message->message == WM_CHAR && message->wParam >= FIRST_NON_ASCII)
         message->message = WM_UNICHAR;
     return CallNextHookEx(plugin.typingHook, code, wParam, lParam);
 }
 
-// An ANSI editor takes no character outside the code page anyway.
+// An ANSI editor takes no character outside the code page anyway; the
+// hook still serves the Find dialog.
 void watchTyping()
 {
-    if (plugin.unicodeEditor && !plugin.typingHook)
+    if (plugin.typingHook)
+        return;
+    if (plugin.unicodeEditor)
         plugin.typingHook = SetWindowsHookExW(WH_GETMESSAGE, keepTypedCharacter, NULL, GetCurrentThreadId());
+    else
+        plugin.typingHook = SetWindowsHookExA(WH_GETMESSAGE, keepTypedCharacter, NULL, GetCurrentThreadId());
 }
 
 void stopWatchingTyping()

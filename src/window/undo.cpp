@@ -19,7 +19,7 @@
 
 // The text a step would leave, built in wideText: false where it would
 // pass the byte limit of the stored file.
-static bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
+bool stepFits(int position, int gone, const WCHAR* put, int putUnits)
 {
     int units = plugin.undoTextUnits - gone + putUnits;
     if (units > TEXT_LIMIT)

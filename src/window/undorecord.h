@@ -21,5 +21,10 @@ const WCHAR* loggedText();
 WCHAR* spareText();
 // The editor's text becomes the log's copy, without a step.
 void takeEditorTextAsLogged();
+// The log's copy is the editor's text (it may lag while the log is held).
+void syncLoggedText();
+// The stored size the log's text would have with the units from start to
+// end replaced by put, of at most FIND_TEXT_SIZE units; -1 for more.
+int loggedSizeAfter(int start, int end, const WCHAR* put, int putUnits);
 
 #endif
