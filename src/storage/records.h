@@ -8,7 +8,7 @@
 
 #include "host/blackbox.h"
 #include "storage/filestamp.h"
-#include "storage/texttally.h"
+#include "storage/tallyrecord.h"
 #include "storage/undolog.h"
 
 #define FONT_NAME_SIZE 256

@@ -7,13 +7,7 @@
 
 #include <windows.h>
 
-struct TextTally {
-    int ansiBytes;
-    // Characters the ANSI code page lacks: while there is one, the text is
-    // stored as UTF-8.
-    int missing;
-    int utf8Bytes;
-};
+#include "storage/tallyrecord.h"
 
 TextTally tallyText(const WCHAR* text, int units);
 void addTally(TextTally* total, const TextTally& piece, int sign);
