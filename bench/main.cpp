@@ -16,6 +16,7 @@
 #include "commandfigures.h"
 #include "footprint.h"
 #include "growthfigures.h"
+#include "mergefigures.h"
 #include "notefigures.h"
 #include "savetick.h"
 #include "shell/standin.h"
@@ -24,6 +25,7 @@
 
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
 #define DLL_SIZE_GOAL 65536
+#define MERGE_GOAL 20000 // microseconds
 #define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
 
 struct Options {
@@ -187,6 +189,18 @@ static void saveTickRows(const Options& options, HWND note, const std::string& t
     }
 }
 
+// Two notes on one file: the merge an autosave tick makes when the file and
+// the editor both changed.
+static void mergeRows(const Options& options)
+{
+    MergeFigures figures = mergeFigures(options.fileRepeats);
+    addTimed("Merge of two texts of " + std::to_string(figures.units) +
+                 " characters, each changed at both ends; baseline: the three texts copied once",
+             figures.merge, figures.baseline, 0, MERGE_GOAL);
+    if (!figures.clean)
+        addRow({"The merge took both sides' changes", "no", "-", "-", "yes", "no"});
+}
+
 // A memo of 32 KB stored as ANSI and one stored as UTF-8, against the ANSI
 // note's load and save of the ASCII one; the UTF-8 one also against a bare
 // Unicode EDIT doing the plainest same work.
@@ -330,6 +344,7 @@ int main(int argc, char** argv)
     growthRows(options, note, pluginFolder + "jotlet.txt");
     saveTickRows(options, note, pluginFolder + "jotlet.txt");
     textFormRows(options, note, pluginFolder + "jotlet.txt");
+    mergeRows(options);
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();
