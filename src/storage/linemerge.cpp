@@ -433,3 +433,33 @@ MergeResult mergeLines(LineMergeWork* work, const WCHAR* base, int baseUnits, co
         marks[i] = output.mapped[i] > output.used ? output.used : output.mapped[i];
     return result;
 }
+
+static bool startsLine(const LineMergeWork* work, int keptLine, int side, int line)
+{
+    int length = contentLength(work, MERGE_BASE, keptLine);
+    return length <= contentLength(work, side, line) &&
+           memcmp(work->text[MERGE_BASE] + work->lineStart[MERGE_BASE][keptLine],
+                  work->text[side] + work->lineStart[side][line], length * sizeof(WCHAR)) == 0;
+}
+
+bool linesKept(LineMergeWork* work, const WCHAR* kept, int keptUnits, const WCHAR* a, int aUnits, const WCHAR* b,
+               int bUnits)
+{
+    if (!splitLines(work, MERGE_BASE, kept, keptUnits) || !splitLines(work, MERGE_OURS, a, aUnits) ||
+        !splitLines(work, MERGE_THEIRS, b, bUnits))
+        return false;
+    int keptLines = work->lines[MERGE_BASE];
+    int others = work->lines[MERGE_OURS] + work->lines[MERGE_THEIRS];
+    if ((long long)keptLines * others > MERGE_COVER_WORK)
+        return false;
+    for (int line = 0; line < keptLines; line++) {
+        bool found = contentLength(work, MERGE_BASE, line) == 0;
+        for (int side = MERGE_OURS; side <= MERGE_THEIRS && !found; side++) {
+            for (int other = 0; other < work->lines[side] && !found; other++)
+                found = startsLine(work, line, side, other);
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}

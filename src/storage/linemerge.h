@@ -62,4 +62,12 @@ struct MergeResult {
 MergeResult mergeLines(LineMergeWork* work, const WCHAR* base, int baseUnits, const WCHAR* ours, int oursUnits,
                        const WCHAR* theirs, int theirsUnits, WCHAR* out, int room, int* marks, int markCount);
 
+// Whether every line of kept (empty ones aside) is, or is the start of, a
+// line of a or of b: writing a over kept would lose no line of it that b
+// does not hold. False where the comparison would take more work than
+// MERGE_COVER_WORK line pairs. Uses the work record's line tables.
+#define MERGE_COVER_WORK 4000000
+bool linesKept(LineMergeWork* work, const WCHAR* kept, int keptUnits, const WCHAR* a, int aUnits, const WCHAR* b,
+               int bUnits);
+
 #endif

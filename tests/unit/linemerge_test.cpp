@@ -200,4 +200,33 @@ TEST(LineMergeLimits, LongTextsChangedAtBothEnds)
     EXPECT_EQ(merged.text, expected);
 }
 
+struct KeptRow {
+    const char* label;
+    const wchar_t* kept;
+    const wchar_t* a;
+    const wchar_t* b;
+    bool covered;
+};
+
+const KeptRow keptRows[] = {
+    {"the same text", L"x\r\ny", L"x\r\ny", L"", true},
+    {"lines typed on further", L"x b1\r\ny", L"x b1 b2\r\ny b3", L"", true},
+    {"a line only in the other text", L"x\r\ny", L"x", L"z\r\ny", true},
+    {"empty lines need nothing", L"x\r\n\r\n\r\ny", L"y\r\nx", L"", true},
+    {"an empty kept text", L"", L"", L"", true},
+    {"a line in neither", L"x\r\nlost words\r\ny", L"x\r\ny", L"x\r\ny\r\nother", false},
+    {"a line typed into in its middle", L"abc", L"aXbc", L"", false},
+    {"a line cut short", L"x b1 b2", L"x b1", L"x", false},
+};
+
+TEST(LineMergeKept, TableOfCopiesBroughtUpToDate)
+{
+    for (const KeptRow& row : keptRows) {
+        std::wstring kept = row.kept, a = row.a, b = row.b;
+        EXPECT_EQ(linesKept(&work, kept.c_str(), (int)kept.size(), a.c_str(), (int)a.size(), b.c_str(), (int)b.size()),
+                  row.covered)
+            << row.label;
+    }
+}
+
 } // namespace
