@@ -27,6 +27,7 @@
 #define DLL_SIZE_GOAL 65536
 #define MERGE_GOAL 20000 // microseconds
 #define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
+#define CAPTURE_TICK_GOAL 1.1 // moving the old file aside and comparing it: at most 10% more
 
 struct Options {
     int runs = 30;        // start-ups
@@ -186,6 +187,10 @@ static void saveTickRows(const Options& options, HWND note, const std::string& t
                  ticks.unchanged, ticks.unchangedBaseline, SAVE_TICK_GOAL, 0);
         addTimed("Autosave tick after typing, " + bytes + "; baseline: the same, of the typed text", ticks.typed,
                  ticks.typedBaseline, SAVE_TICK_GOAL, 0);
+        addTimed("Autosave tick after typing, " + bytes +
+                     ", old file moved aside and compared; baseline: the tick before (look, text, write, flush, "
+                     "move over, look)",
+                 ticks.typedCapture, ticks.typedLastTick, CAPTURE_TICK_GOAL, 0);
     }
 }
 

@@ -19,6 +19,34 @@ static double oldSave(HWND editor, const char* path)
     return written < 0 ? -1 : taken + written;
 }
 
+static WCHAR lastTickText[TEXT_BUFFER_SIZE];
+
+static void lookAt(const char* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    GetFileAttributesExA(path, GetFileExInfoStandard, &data);
+}
+
+// The tick as it was before saves moved the old file aside: a look at the
+// file, the text as UTF-16 and its stored form, the flushed replace, and a
+// second look for the new stamp.
+static double lastTick(HWND editor, const char* path)
+{
+    double started = nowMicros();
+    lookAt(path);
+    int units = GetWindowTextW(editor, lastTickText, TEXT_BUFFER_SIZE);
+    BOOL usedDefault = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, lastTickText, units, oldSaveBuffer,
+                                     sizeof(oldSaveBuffer) - 1, NULL, &usedDefault);
+    oldSaveBuffer[length] = 0;
+    double taken = nowMicros() - started;
+    double written = flushedReplace(path, oldSaveBuffer, length + 1);
+    started = nowMicros();
+    lookAt(path);
+    taken += nowMicros() - started;
+    return written < 0 ? -1 : taken + written;
+}
+
 static double tick(HWND note)
 {
     double started = nowMicros();
@@ -62,6 +90,19 @@ SaveTickFigures saveTickFigures(HWND note, const std::string& textPath, int text
         SendMessageA(editor, EM_SETSEL, end, end);
         SendMessageA(editor, WM_CHAR, i % 2 == 0 ? 'x' : '\b', 1);
         measurePair(note, editor, oldPath.c_str(), i % 4 < 2, &figures.typed, &figures.typedBaseline);
+    }
+    for (int i = 0; i < count; i++) {
+        int end = GetWindowTextLengthA(editor);
+        SendMessageA(editor, EM_SETSEL, end, end);
+        SendMessageA(editor, WM_CHAR, i % 2 == 0 ? 'x' : '\b', 1);
+        if (i % 4 < 2) {
+            figures.typedCapture.add(tick(note));
+            figures.typedLastTick.add(lastTick(editor, oldPath.c_str()));
+        } else {
+            figures.typedLastTick.add(lastTick(editor, oldPath.c_str()));
+            figures.typedCapture.add(tick(note));
+        }
+        pumpMessages();
     }
     DeleteFileA(oldPath.c_str());
     return figures;

@@ -15,6 +15,8 @@ struct SaveTickFigures {
     Samples unchangedBaseline; // GetWindowTextA + flushedReplace of that text
     Samples typed;             // WM_TIMER 2 after a key was typed
     Samples typedBaseline;     // the same baseline, of the text with that key
+    Samples typedCapture;      // WM_TIMER 2 after a key, against:
+    Samples typedLastTick;     // the tick before saves moved the old file aside and compared it
 };
 
 // The note's text is set to textSize bytes first; the baseline writes a

@@ -4,6 +4,7 @@
 #include "commands/menu.h"
 #include "storage/notetext.h"
 #include "storage/records.h"
+#include "storage/recovery.h"
 #include "storage/settings.h"
 #include "storage/timers.h"
 #include "window/appearance.h"
@@ -29,6 +30,7 @@ static LRESULT onCreate(HWND hwnd)
     subclassEditor();
     loadText();
     startUndoLog();
+    takeInRecovery();
     return 0;
 }
 
@@ -38,6 +40,8 @@ static LRESULT onTimer(WPARAM timer)
         return onAutoHideTick();
     if (timer == TIMER_AUTOSAVE)
         saveText();
+    if (timer == TIMER_RECOVERY)
+        keepRecovery();
     return 0;
 }
 

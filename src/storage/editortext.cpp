@@ -87,9 +87,21 @@ int editorStoredSize()
 
 void restoreEditorText()
 {
-    bool utf8 = memcmp(plugin.textBuffer, UTF8_MARK, UTF8_MARK_SIZE) == 0;
-    const char* bytes = plugin.textBuffer + (utf8 ? UTF8_MARK_SIZE : 0);
+    bool marked = memcmp(plugin.textBuffer, UTF8_MARK, UTF8_MARK_SIZE) == 0;
+    const char* bytes = plugin.textBuffer + (marked ? UTF8_MARK_SIZE : 0);
     bool exact = true;
-    int units = decodeBytes(utf8, bytes, (int)strlen(bytes), plugin.wideText, TEXT_BUFFER_SIZE, &exact);
+    int units = decodeBytes(marked || plugin.plainUtf8, bytes, (int)strlen(bytes), plugin.wideText, TEXT_BUFFER_SIZE,
+                            &exact);
     putEditorText(units);
+}
+
+unsigned long long textHash(const WCHAR* text, int units)
+{
+    unsigned long long hash = 14695981039346656037ULL ^ (unsigned)units;
+    int i = 0;
+    for (; i + 2 <= units; i += 2)
+        hash = (hash ^ (text[i] | ((unsigned)text[i + 1] << 16))) * 1099511628211ULL;
+    if (i < units)
+        hash = (hash ^ text[i]) * 1099511628211ULL;
+    return hash;
 }

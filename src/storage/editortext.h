@@ -25,6 +25,10 @@ int storeEditorText(int* units);
 int editorStoredSize();
 // The most bytes a text of this many UTF-16 units can take stored.
 int mostStoredSize(int units);
+// FNV-1a over two UTF-16 units at a time: tells the editor's text from the
+// text last loaded or saved without keeping a second copy of it, at a cost
+// that stays small beside the save itself.
+unsigned long long textHash(const WCHAR* text, int units);
 // Gives the editor the text whose stored form lies in textBuffer.
 void restoreEditorText();
 

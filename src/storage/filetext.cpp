@@ -6,6 +6,9 @@
 #include "storage/textform.h"
 
 #define REPLACEMENT_CHARACTER 0xFFFD
+// Reads of a file that goes on changing under them: past these, the last
+// read counts, with the stamp from before it, so the next look sees the change.
+#define READ_TRIES 3
 
 static bool startsWith(DWORD got, const char* mark, DWORD markSize)
 {
@@ -50,7 +53,7 @@ static int utf16Text(DWORD got, bool bigEndian, bool fitted, bool* whole)
 
 // UTF-8 and ANSI files hold at most the buffer's bytes, as the stored form
 // does; they are decoded from a copy in textBuffer.
-static int byteText(DWORD got, bool fitted, bool* whole)
+static int byteText(DWORD got, bool fitted, bool* whole, bool* plainUtf8)
 {
     if (got > sizeof(plugin.textBuffer)) {
         got = sizeof(plugin.textBuffer);
@@ -67,21 +70,50 @@ static int byteText(DWORD got, bool fitted, bool* whole)
             complete = *after == 0;
         length = (int)(zero - bytes);
     }
+    *plainUtf8 = !utf8 && isPlainUtf8(bytes, length);
     bool exact = true;
-    int units = decodeBytes(utf8, bytes, length, plugin.wideText, TEXT_BUFFER_SIZE, &exact);
+    int units = decodeBytes(utf8 || *plainUtf8, bytes, length, plugin.wideText, TEXT_BUFFER_SIZE, &exact);
     *whole = complete && exact;
     return units;
 }
 
-int textOfFile(DWORD got, bool fitted, bool* whole)
+bool readWholeFile(const char* path, bool create, FileRead* read)
 {
+    for (int tries = 1;; tries++) {
+        read->stamp = stampOf(path);
+        HANDLE file = CreateFileA(path, GENERIC_READ, 0, NULL, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD sizeHigh = 0;
+        DWORD size = GetFileSize(file, &sizeHigh);
+        // The file's bytes go where its text will be: a UTF-16 file may take
+        // up to the wide buffer's bytes, the other forms half as many.
+        read->fits = sizeHigh == 0 && size <= sizeof(plugin.wideText);
+        DWORD wanted = read->fits ? size : sizeof(plugin.wideText);
+        read->got = 0;
+        bool whole = ReadFile(file, plugin.wideText, wanted, &read->got, NULL) && read->got == wanted;
+        DWORD error = GetLastError();
+        CloseHandle(file);
+        if (!whole) {
+            SetLastError(error);
+            return false;
+        }
+        if (tries == READ_TRIES || sameStamp(stampOf(path), read->stamp))
+            return true;
+    }
+}
+
+int textOfFile(DWORD got, bool fitted, bool* whole, bool* plainUtf8)
+{
+    *plainUtf8 = false;
     int units = 0;
     if (startsWith(got, UTF16LE_MARK, UTF16_MARK_SIZE))
         units = utf16Text(got, false, fitted, whole);
     else if (startsWith(got, UTF16BE_MARK, UTF16_MARK_SIZE))
         units = utf16Text(got, true, fitted, whole);
     else
-        units = byteText(got, fitted, whole);
+        units = byteText(got, fitted, whole, plainUtf8);
     int longest = units < TEXT_LIMIT ? units : TEXT_LIMIT;
     int shown = fittingUnits(plugin.wideText, longest, TEXT_BUFFER_SIZE);
     if (shown < units)

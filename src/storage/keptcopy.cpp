@@ -22,7 +22,15 @@ static bool keptFolder(char* folder, int size)
     return true;
 }
 
-bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int keptSize)
+bool recoveryPath(char* path, int size)
+{
+    char folder[TEXT_PATH_SIZE];
+    return keptFolder(folder, sizeof(folder)) && joinPath(path, size, folder, KEPT_STEM "-recovery.txt");
+}
+
+// The bytes go to the new name by a copy from source, or by moving the file
+// at fromPath.
+static bool placeCopy(const char* why, const ByteSource& source, const char* fromPath, char* keptPath, int keptSize)
 {
     keptPath[0] = 0;
     char folder[TEXT_PATH_SIZE];
@@ -38,9 +46,9 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
     for (int copy = 1; copy <= MAX_SAME_SECOND_COPIES; copy++) {
         char name[KEPT_NAME_SIZE];
         if (copy == 1)
-            snprintf(name, sizeof(name), "jotlet-%s-%s.txt", why, stamp);
+            snprintf(name, sizeof(name), KEPT_STEM "-%s-%s.txt", why, stamp);
         else
-            snprintf(name, sizeof(name), "jotlet-%s-%s-%d.txt", why, stamp, copy);
+            snprintf(name, sizeof(name), KEPT_STEM "-%s-%s-%d.txt", why, stamp, copy);
         // The ANSI file calls reach no further than MAX_PATH: a longer name
         // would be refused by them anyway, so say why here.
         if (!joinPath(keptPath, keptSize, folder, name) || strlen(keptPath) >= MAX_PATH) {
@@ -48,7 +56,9 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return false;
         }
-        if (writeFileSafely(keptPath, source, false))
+        bool placed = fromPath ? MoveFileExA(fromPath, keptPath, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) != 0
+                               : writeFileSafely(keptPath, source, false);
+        if (placed)
             return true;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
@@ -58,4 +68,14 @@ bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int kep
     keptPath[0] = 0;
     SetLastError(error);
     return false;
+}
+
+bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int keptSize)
+{
+    return placeCopy(why, source, NULL, keptPath, keptSize);
+}
+
+bool keepByMoving(const char* why, const char* path, char* keptPath, int keptSize)
+{
+    return placeCopy(why, bytesOfFile(path), path, keptPath, keptSize);
 }

@@ -10,6 +10,8 @@
 #include "storage/menurequest.h"
 #include "storage/paths.h"
 #include "storage/records.h"
+#include "storage/recovery.h"
+#include "storage/safewrite.h"
 #include "storage/settings.h"
 #include "storage/timers.h"
 
@@ -18,20 +20,6 @@
 #define MAX_SAVE_INTERVAL 2147483
 #define REASON_SIZE 256
 #define REPORT_SIZE 3072
-
-// FNV-1a over two UTF-16 units at a time: tells the editor's text from the
-// text last loaded or saved without keeping a second copy of it, at a cost
-// that stays small beside the save itself.
-static unsigned long long textHash(const WCHAR* text, int units)
-{
-    unsigned long long hash = 14695981039346656037ULL ^ (unsigned)units;
-    int i = 0;
-    for (; i + 2 <= units; i += 2)
-        hash = (hash ^ (text[i] | ((unsigned)text[i + 1] << 16))) * 1099511628211ULL;
-    if (i < units)
-        hash = (hash ^ text[i]) * 1099511628211ULL;
-    return hash;
-}
 
 static unsigned long long editorTextHash()
 {
@@ -44,6 +32,21 @@ static bool typedSinceSync()
     return editorTextHash() != plugin.syncedTextHash;
 }
 
+// The bytes jotlet.txt held when the note last read or wrote them; the
+// bytes of a file larger than the record are not kept (its original is).
+static void setSynced(const void* bytes, DWORD size, bool fits)
+{
+    plugin.syncedSize = fits && size <= sizeof(plugin.syncedText) ? (int)size : -1;
+    if (plugin.syncedSize > 0)
+        memcpy(plugin.syncedText, bytes, size);
+}
+
+static void forgetTakeIn()
+{
+    plugin.outsidePending = false;
+    plugin.takeInUndone = false;
+}
+
 // Until a later load succeeds, saves leave the unread file alone and keep
 // the editor's text in a file of its own beside it.
 static void markNotLoaded()
@@ -51,16 +54,35 @@ static void markNotLoaded()
     plugin.textNotLoaded = true;
     plugin.originalPending = false;
     ZeroMemory(&plugin.textStamp, sizeof(plugin.textStamp));
+    plugin.syncedSize = 0;
     plugin.syncedTextHash = editorTextHash();
+    forgetTakeIn();
 }
 
-static void markLoaded(bool whole)
+static void markLoaded(bool whole, const FileStamp& stamp)
 {
     plugin.textNotLoaded = false;
-    plugin.originalPending = !whole;
+    plugin.originalPending = !whole || plugin.syncedSize < 0;
     plugin.unsavedPath[0] = 0;
-    plugin.textStamp = stampOf(plugin.textPath);
+    plugin.textStamp = stamp;
     plugin.syncedTextHash = editorTextHash();
+    forgetTakeIn();
+    recoveryReached();
+}
+
+// A save that ended between moving the old jotlet.txt aside and settling it
+// left it beside the file: it goes back where jotlet.txt is missing, and is
+// kept otherwise.
+static void settleInterruptedSave()
+{
+    const char* target = plugin.textTarget;
+    char oldPath[PATH_WORK_SIZE];
+    if (!replacedPathOf(target, oldPath, sizeof(oldPath)) || GetFileAttributesA(oldPath) == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (MoveFileExA(oldPath, target, MOVEFILE_WRITE_THROUGH))
+        return;
+    char kept[TEXT_PATH_SIZE];
+    keepByMoving(KEPT_OUTSIDE, oldPath, kept, sizeof(kept));
 }
 
 void loadText()
@@ -69,36 +91,25 @@ void loadText()
     if (!moduleFolder(plugin.hInstance, folder, sizeof(folder)) ||
         !joinPath(plugin.textPath, sizeof(plugin.textPath), folder, TEXT_FILE_NAME))
         return;
-
-    HANDLE file = CreateFileA(plugin.textPath, GENERIC_READ, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
+    // Saves write where the link leads; found at each load, not at each save.
+    linkTarget(plugin.textPath, plugin.textTarget, sizeof(plugin.textTarget));
+    settleInterruptedSave();
+    FileRead read;
+    if (!readWholeFile(plugin.textPath, true, &read)) {
         // An existing file we cannot open still holds the user's text; a
         // missing one that cannot be created holds nothing to protect.
         if (GetFileAttributesA(plugin.textPath) != INVALID_FILE_ATTRIBUTES)
             markNotLoaded();
         return;
     }
-    SetFilePointer(file, 0, NULL, FILE_BEGIN);
-    DWORD sizeHigh = 0;
-    DWORD size = GetFileSize(file, &sizeHigh);
-    // The file's bytes go where its text will be: a UTF-16 file may take up
-    // to the wide buffer's bytes, the other forms half as many.
-    bool fits = sizeHigh == 0 && size <= sizeof(plugin.wideText);
-    DWORD wanted = fits ? size : sizeof(plugin.wideText);
-    DWORD got = 0;
-    bool read = ReadFile(file, plugin.wideText, wanted, &got, NULL) && got == wanted;
-    CloseHandle(file);
-    if (!read) {
-        markNotLoaded();
-        return;
-    }
+    setSynced(plugin.wideText, read.got, read.fits);
     bool whole = false;
-    int units = textOfFile(got, fits, &whole);
+    int units = textOfFile(read.got, read.fits, &whole, &plugin.plainUtf8);
     // The log starts again, and the text the load replaces is one step back.
     clearUndoLog(&plugin.undoLog);
     if (!putEditorText(units))
         whole = false;
-    markLoaded(whole);
+    markLoaded(whole, read.stamp);
 }
 
 static void describeError(DWORD error, char* reason, int size)
@@ -142,8 +153,87 @@ static void keepUnsaved(int size, bool atEnd, DWORD textError)
     bool kept = plugin.unsavedPath[0]
         ? replaceFileContents(plugin.unsavedPath, plugin.textBuffer, size)
         : keepCopy(KEPT_UNSAVED, bytesFrom(plugin.textBuffer, size), plugin.unsavedPath, sizeof(plugin.unsavedPath));
+    // Kept whole, the text needs no recovery file, which would bring back
+    // an older text at the next start.
+    if (kept)
+        recoveryReached();
     if (!kept && atEnd)
         reportTextNotStored(textError, GetLastError());
+}
+
+// Who changed the text since the note and jotlet.txt last agreed on it: the
+// one place that tells "both" from the rest.
+enum TextChanges { NEITHER_CHANGED, EDITOR_CHANGED, FILE_CHANGED, BOTH_CHANGED };
+
+static TextChanges whoChanged(bool fileChanged, bool editorChanged)
+{
+    if (fileChanged)
+        return editorChanged ? BOTH_CHANGED : FILE_CHANGED;
+    return editorChanged ? EDITOR_CHANGED : NEITHER_CHANGED;
+}
+
+// Whether the file holds the bytes the note last read or wrote; read in one
+// go into wideText, whose text the save has stored already (a byte more
+// than those tells a longer file). Where those were too many to keep, it
+// cannot tell, and the file is kept as the original instead
+// (originalPending).
+static bool holdsSyncedBytes(const char* path)
+{
+    if (plugin.syncedSize < 0)
+        return true;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD got = 0;
+    bool read = ReadFile(file, plugin.wideText, plugin.syncedSize + 1, &got, NULL) != 0;
+    CloseHandle(file);
+    return read && got == (DWORD)plugin.syncedSize && memcmp(plugin.wideText, plugin.syncedText, got) == 0;
+}
+
+// Another program's text replaces the editor's, which held no typing (any
+// would be kept first). Should the editor take the change back, the next
+// save keeps that text (undo.cpp sets takeInUndone).
+static void takeInOutsideText()
+{
+    if (!keepTypingBeforeReload())
+        return;
+    loadText();
+    plugin.outsidePending = !plugin.textNotLoaded;
+}
+
+// The bytes a save replaced: removed where they are what the note last read
+// or wrote, put back where only the file changed (true: the note then takes
+// them in), and kept beside jotlet.txt where both changed, where they were
+// never taken whole, or where the editor took back their take-in.
+static bool settleReplaced(const Replaced& replaced, bool typed)
+{
+    const char* why = NULL;
+    switch (whoChanged(!holdsSyncedBytes(replaced.oldPath), typed)) {
+    case FILE_CHANGED:
+        // The write landed after the look before the save.
+        if (MoveFileExA(replaced.oldPath, plugin.textTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        why = KEPT_OUTSIDE;
+        break;
+    case BOTH_CHANGED:
+        why = KEPT_OUTSIDE;
+        break;
+    default:
+        if (plugin.originalPending)
+            why = KEPT_ORIGINAL;
+        else if (plugin.takeInUndone && typed)
+            why = KEPT_OUTSIDE;
+        break;
+    }
+    char kept[TEXT_PATH_SIZE];
+    if (!why)
+        DeleteFileA(replaced.oldPath);
+    else if (keepByMoving(why, replaced.oldPath, kept, sizeof(kept)))
+        plugin.originalPending = false;
+    // A copy that could not be made leaves the bytes beside jotlet.txt,
+    // where the next load or save keeps them.
+    return false;
 }
 
 static void saveTextNow(bool atEnd)
@@ -172,33 +262,41 @@ static void saveTextNow(bool atEnd)
 
     FileStamp now = stampOf(plugin.textPath);
     bool outside = now.present && !sameStamp(now, plugin.textStamp);
-    if (outside && !typed) {
+    if (whoChanged(outside, typed) == FILE_CHANGED) {
         // The other program's text is the newer one: show it, write nothing.
         if (!atEnd)
-            loadText();
+            takeInOutsideText();
         return;
     }
-    if (outside || plugin.originalPending) {
-        char kept[TEXT_PATH_SIZE];
-        if (!keepCopy(outside ? KEPT_OUTSIDE : KEPT_ORIGINAL, bytesOfFile(plugin.textPath), kept, sizeof(kept))) {
-            keepUnsaved(size, atEnd, GetLastError());
-            return;
-        }
-        // That version is kept: should the replace fail, later saves keep no
-        // second copy of it.
-        plugin.originalPending = false;
-        plugin.textStamp = now;
+    // Whatever stands in jotlet.txt when it is replaced, another program's
+    // write of a moment ago included, is compared and kept if need be.
+    Replaced replaced;
+    bool saved = replaceCapturing(plugin.textTarget, plugin.textBuffer, size, &replaced);
+    DWORD error = GetLastError();
+    // Bytes an earlier save could not keep lie aside still: kept first.
+    if (!saved && !replaced.oldPath[0] && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+        settleInterruptedSave();
+        saved = replaceCapturing(plugin.textTarget, plugin.textBuffer, size, &replaced);
+        error = GetLastError();
     }
-    if (replaceFileContents(plugin.textPath, plugin.textBuffer, size)) {
-        plugin.textStamp = stampOf(plugin.textPath);
+    if (replaced.oldPath[0] && settleReplaced(replaced, typed)) {
+        if (!atEnd)
+            takeInOutsideText();
+        return;
+    }
+    if (saved) {
+        plugin.textStamp = replaced.written;
         plugin.syncedTextHash = hash;
+        setSynced(plugin.textBuffer, size, true);
         plugin.unsavedPath[0] = 0;
+        forgetTakeIn();
+        recoveryReached();
         return;
     }
     // Where nothing was typed and nothing else wrote the file, it still holds
     // this very text.
     if (typed || outside)
-        keepUnsaved(size, atEnd, GetLastError());
+        keepUnsaved(size, atEnd, error);
 }
 
 void saveText()

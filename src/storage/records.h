@@ -78,6 +78,8 @@ struct PluginState {
     int screenHeight;
     char rcPath[RC_PATH_SIZE];
     char textPath[TEXT_PATH_SIZE];
+    // The file textPath leads to (a link's target), as the last load found it.
+    char textTarget[TEXT_PATH_SIZE];
     // The text in the form jotlet.txt stores it.
     char textBuffer[TEXT_BUFFER_SIZE];
     // The editor's text as UTF-16 units and its zero; while a file is read,
@@ -104,6 +106,22 @@ struct PluginState {
     // typing.
     FileStamp textStamp;
     unsigned long long syncedTextHash;
+    // jotlet.txt's bytes as the note last read or wrote them (its stored
+    // form after a save): what a save compares the bytes it replaced with,
+    // and the text both sides last agreed on. syncedSize is -1 where the
+    // file was larger (a UTF-16 file); it is then kept before it is replaced.
+    char syncedText[TEXT_BUFFER_SIZE];
+    int syncedSize;
+    // jotlet.txt is UTF-8 without a mark: saves write that form.
+    bool plainUtf8;
+    // jotlet.txt holds another program's text that the note took in, and
+    // the editor has since taken that change back: the next save keeps it.
+    bool outsidePending;
+    bool takeInUndone;
+    // The recovery timer runs (there is typing it has not kept), and this
+    // run wrote the recovery file.
+    bool recoveryArmed;
+    bool recoveryWritten;
     // The last load could not read the file: saves keep the text aside.
     bool textNotLoaded;
     // The file was not taken whole: its original is kept before it is replaced.

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "storage/records.h"
+
 // An ANSI character takes at most two bytes in the code pages Windows uses
 // as ANSI code pages.
 #define COMPARE_UNITS 256
@@ -64,10 +66,41 @@ static int utf8Bytes(const WCHAR* text, int units, char* out, int size)
     return units ? WideCharToMultiByte(CP_UTF8, 0, text, units, out, size, NULL, NULL) : 0;
 }
 
+bool isPlainUtf8(const char* bytes, int length)
+{
+    bool beyondAscii = false;
+    for (int i = 0; i < length && !beyondAscii; i++)
+        beyondAscii = (unsigned char)bytes[i] >= 0x80;
+    if (!beyondAscii || startsLikeAMark(bytes, length))
+        return false;
+    // Systems without the check (before Windows 2000) read the file as ANSI.
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, length, NULL, 0) > 0;
+}
+
+#define BYTE_ORDER_MARK 0xFEFF
+
+// Plain UTF-8 would be read back with a mark where the text begins with the
+// mark's character.
+static bool keepsPlainUtf8(const WCHAR* text, int units)
+{
+    return plugin.plainUtf8 && !(units > 0 && text[0] == BYTE_ORDER_MARK);
+}
+
+static int plainUtf8Form(const WCHAR* text, int units, char* out, int size)
+{
+    int bytes = utf8Bytes(text, units, out, size - 1);
+    if (units && !bytes)
+        return -1;
+    out[bytes] = 0;
+    return bytes + 1;
+}
+
 int storedForm(const WCHAR* text, int units, char* out, int size)
 {
     if (size < 1)
         return -1;
+    if (keepsPlainUtf8(text, units))
+        return plainUtf8Form(text, units, out, size);
     bool exact = true;
     int bytes = ansiBytes(text, units, out, size - 1, &exact);
     // A text that does not fit as ANSI does not fit as UTF-8 either: no
@@ -90,6 +123,8 @@ int storedForm(const WCHAR* text, int units, char* out, int size)
 
 int storedSize(const WCHAR* text, int units)
 {
+    if (keepsPlainUtf8(text, units))
+        return utf8Bytes(text, units, NULL, 0) + 1;
     bool exact = true;
     int bytes = ansiBytes(text, units, NULL, 0, &exact);
     if (exact && !ansiStartsLikeAMark(text, units))

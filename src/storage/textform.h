@@ -2,8 +2,11 @@
 // exactly is stored as its ANSI bytes, as every earlier note stored it, so
 // older readers see the same file; any other text as UTF-8 after its mark,
 // and so is the rare ANSI text whose bytes begin like a mark ("ï»¿", "ÿþ" in
-// code page 1252), which would otherwise be read back as another form. Both
-// end in one zero byte.
+// code page 1252), which would otherwise be read back as another form. A
+// file that was valid UTF-8 without a mark, with at least one character
+// past ASCII, keeps that form (plugin.plainUtf8): its text as UTF-8 with no
+// mark, unless it begins with the mark's own character. All end in one zero
+// byte.
 #ifndef JOTLET_STORAGE_TEXTFORM_H
 #define JOTLET_STORAGE_TEXTFORM_H
 
@@ -14,6 +17,10 @@
 #define UTF16LE_MARK "\xFF\xFE"
 #define UTF16BE_MARK "\xFE\xFF"
 #define UTF16_MARK_SIZE 2
+
+// Whether length bytes are UTF-8 without a mark that hold at least one
+// character past ASCII: such a file is read and written as UTF-8.
+bool isPlainUtf8(const char* bytes, int length);
 
 // Whether bytes begin with one of the three marks.
 bool startsLikeAMark(const char* bytes, int length);

@@ -1,4 +1,4 @@
-// The note window's two timers: their identifiers and the fixed period.
+// The note window's three timers: their identifiers and the fixed periods.
 #ifndef JOTLET_STORAGE_TIMERS_H
 #define JOTLET_STORAGE_TIMERS_H
 
@@ -7,5 +7,8 @@
 #define AUTOHIDE_POLL_MS 300
 // Saves the text; its period comes from the settings (autoSavePeriod).
 #define TIMER_AUTOSAVE 2
+// Keeps unsaved typing in the recovery file; runs only while there is some.
+#define TIMER_RECOVERY 3
+#define RECOVERY_PERIOD_MS 5000
 
 #endif

@@ -51,7 +51,8 @@ static void replaceSelection(const WCHAR* units, int count)
 }
 
 // Takes a step back (undo) or again: the text it took away comes back in
-// place of the text it put, and ends up selected, as in Notepad.
+// place of the text it put, and ends up selected, as in Notepad, unless it
+// is the whole text.
 static bool applyStep(bool undo)
 {
     UndoLog* log = &plugin.undoLog;
@@ -83,6 +84,11 @@ static bool applyStep(bool undo)
         markUndone(log);
     else
         markRedone(log);
+    // The first step after a take-in of another program's text is that
+    // take-in: taken back, the text goes on disk as any typing would, and the
+    // other program's text is kept.
+    if (plugin.outsidePending)
+        plugin.takeInUndone = log->applied == 0;
     takeEditorTextAsLogged();
     // An ANSI editor may count its places in bytes (Windows 9x in a
     // double-byte code page): where it did not make the text the step
@@ -94,7 +100,11 @@ static bool applyStep(bool undo)
         releaseUndoLog();
         takeEditorTextAsLogged();
     }
-    passOn(plugin.editWnd, EM_SETSEL, position, position + putUnits);
+    // A step that put the whole text back leaves the caret at its end, not
+    // the whole memo selected for the next key to replace.
+    int end = position + putUnits;
+    bool wholeText = position == 0 && putUnits == units && units > 0;
+    passOn(plugin.editWnd, EM_SETSEL, wholeText ? end : position, end);
     passOn(plugin.editWnd, EM_SCROLLCARET, 0, 0);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "storage/editortext.h"
 #include "storage/records.h"
+#include "storage/recovery.h"
 #include "storage/textform.h"
 #include "storage/undolog.h"
 
@@ -44,7 +45,11 @@ static int caretAfterChange()
 
 void noteEditorChange()
 {
-    if (plugin.undoHeld || !plugin.editWnd)
+    if (!plugin.editWnd)
+        return;
+    // Every change, an undo's included, is typing the recovery file keeps.
+    armRecovery();
+    if (plugin.undoHeld)
         return;
     WCHAR* after = spareText();
     int units = readEditorText(after, plugin.undoBytes);

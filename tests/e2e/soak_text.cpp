@@ -244,9 +244,10 @@ std::string KeptFiles::refresh(std::vector<std::string>* added)
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string name = narrow(found.cFileName);
-            // The note's own files on their way to their names end in ".new".
+            // The note's own files on their way to their names end in ".new";
+            // the recovery file of unsaved typing comes and goes by design.
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < 4 ||
-                name.compare(name.size() - 4, 4, ".new") == 0)
+                name.compare(name.size() - 4, 4, ".new") == 0 || name == "jotlet-recovery.txt")
                 continue;
             std::string kind = keptKind(name);
             if (kind.empty()) {

@@ -143,7 +143,8 @@ const SequenceRow SEQUENCES[] = {
      {"key:ctrl+a", "type:new"},
      L"new",
      {L"old text"},
-     {0, 8},
+     // The whole memo back: the caret at its end, nothing selected.
+     {8, 8},
      "ctrl+y",
      {L"new"}},
     {"a run of Backspace is one step",
@@ -228,7 +229,7 @@ TEST_P(UndoSequence, TakesBackAndRedoesTheStepsAUserTakes)
         keys({"key", "ctrl+z"});
         EXPECT_EQ(text(), row.afterUndo[k]) << "after " << k + 1 << " undo(s)";
         if (k == 0)
-            EXPECT_EQ(selection(), row.firstUndoSelection) << "the undone text is selected";
+            EXPECT_EQ(selection(), row.firstUndoSelection) << "the undone text is selected, unless it is all of it";
     }
     for (size_t k = 0; k < row.afterRedo.size(); k++) {
         keys({"key", row.redoKey});

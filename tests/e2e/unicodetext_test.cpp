@@ -204,7 +204,7 @@ std::vector<FileCase> fileCases()
         {"UTF-8 with its mark", UTF8_MARK + NOTE_UTF8, NOTE_TEXT, utf8Stored(NOTE_UTF8), false},
         {"UTF-8 with its mark, a text the code page holds", UTF8_MARK + "plain words", L"plain words",
          withZero("plain words"), false},
-        {"UTF-8 without a mark is ANSI, as before", u8"Café", L"", "", false},
+        {"UTF-8 without a mark is UTF-8, and stays without one", u8"Café", L"Café", withZero(u8"Café"), false},
         {"UTF-16 little-endian with its mark", utf16File(NOTE_TEXT, false), NOTE_TEXT, utf8Stored(NOTE_UTF8), false},
         {"UTF-16 big-endian with its mark", utf16File(NOTE_TEXT, true), NOTE_TEXT, utf8Stored(NOTE_UTF8), false},
         {"UTF-16 ends at its first zero character", utf16File(std::wstring(L"ab\0cd", 5), false), L"ab", withZero("ab"),
