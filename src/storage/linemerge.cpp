@@ -32,7 +32,6 @@ static int contentLength(const LineMergeWork* work, int side, int line)
 static bool splitLines(LineMergeWork* work, int side, const WCHAR* text, int units)
 {
     work->text[side] = text;
-    work->units[side] = units;
     int* start = work->lineStart[side];
     int lines = 0;
     start[0] = 0;
@@ -80,9 +79,9 @@ static bool keptLinesBetween(LineMergeWork* work, int side, int from, int n, int
         if (d > MERGE_EDITS || traceStart(d) + d + 1 > MERGE_TRACE)
             return false;
         for (int k = -d; k <= d; k += 2) {
-            int x = k == -d || (k != d && reach[k - 1] < reach[k + 1]) ? reach[k + 1] : reach[k - 1] + 1;
-            if (d == 0)
-                x = 0;
+            int x = d == 0 ? 0
+                    : k == -d || (k != d && reach[k - 1] < reach[k + 1]) ? reach[k + 1]
+                                                                         : reach[k - 1] + 1;
             int y = x - k;
             while (x < n && y < m && sameLine(work, MERGE_BASE, from + x, side, from + y)) {
                 x++;

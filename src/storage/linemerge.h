@@ -13,9 +13,10 @@
 // The most lines one text may have for the merge to work through it; a text
 // of short lines past that is reported as a conflict, not guessed at.
 #define MERGE_LINES 8192
-// The most base lines one side's changes may cover, counted per start,
-// and the work that finding them may take (the edit distance d costs about
-// d * d / 2 entries): past either the merge reports a conflict.
+// The most separate changes one side may make, the most lines it may remove
+// and add in all, and the trace of the search that finds them (d lines
+// removed and added take about d * d / 2 entries): past any of them the
+// merge reports a conflict.
 #define MERGE_HUNKS 512
 #define MERGE_EDITS 250
 #define MERGE_TRACE 32768
@@ -34,7 +35,6 @@ struct MergeHunk {
 
 struct LineMergeWork {
     const WCHAR* text[MERGE_SIDES];
-    int units[MERGE_SIDES];
     int lines[MERGE_SIDES];
     // Where each line starts; one past the last line, the text's end.
     int lineStart[MERGE_SIDES][MERGE_LINES + 1];

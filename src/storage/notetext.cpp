@@ -13,6 +13,7 @@
 #include "storage/recovery.h"
 #include "storage/safewrite.h"
 #include "storage/settings.h"
+#include "storage/textmerge.h"
 #include "storage/timers.h"
 
 #define TEXT_FILE_NAME "jotlet.txt"
@@ -236,6 +237,24 @@ static bool settleReplaced(const Replaced& replaced, bool typed)
     return false;
 }
 
+// Both changed: the file's text is merged into the editor's, and the note
+// and the file now agree on the file's text, which the save replaces with
+// the merge. False where no merge was made: the save goes on as before and
+// keeps the file's text.
+static bool mergeBeforeSave(int* units, int* size, unsigned long long* hash)
+{
+    FileStamp stamp;
+    if (mergeOutsideText(&stamp) == MERGE_NOT_MADE)
+        return false;
+    const TextMerge& merge = plugin.merge;
+    setSynced(merge.file, merge.fileSize, true);
+    plugin.textStamp = stamp;
+    plugin.syncedTextHash = textHash(merge.theirs, merge.theirsUnits);
+    *size = storeEditorText(units);
+    *hash = textHash(plugin.wideText, *units);
+    return true;
+}
+
 static void saveTextNow(bool atEnd)
 {
     if (!plugin.editWnd)
@@ -267,6 +286,13 @@ static void saveTextNow(bool atEnd)
         if (!atEnd)
             takeInOutsideText();
         return;
+    }
+    if (whoChanged(outside, typed) == BOTH_CHANGED && mergeBeforeSave(&units, &size, &hash)) {
+        // The merge was checked to fit the stored form.
+        if (size < 0)
+            return;
+        typed = hash != plugin.syncedTextHash;
+        outside = false;
     }
     // Whatever stands in jotlet.txt when it is replaced, another program's
     // write of a moment ago included, is compared and kept if need be.

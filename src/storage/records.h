@@ -8,6 +8,7 @@
 
 #include "host/blackbox.h"
 #include "storage/filestamp.h"
+#include "storage/linemerge.h"
 #include "storage/undolog.h"
 
 #define FONT_NAME_SIZE 256
@@ -48,6 +49,21 @@ struct JotletSettings {
 // The most text the note holds: in bytes for ANSI text, in UTF-16 units for
 // the editor's wide text (every unit takes at least one byte when stored).
 #define TEXT_LIMIT (TEXT_BUFFER_SIZE - 1)
+
+// What a save merges when jotlet.txt and the editor both changed: the file's
+// bytes as read (a UTF-16 file may take twice the stored form's), the three
+// texts and the merge, and the kept copy that a run of conflicts keeps up
+// to date.
+struct TextMerge {
+    LineMergeWork work;
+    char file[2 * TEXT_BUFFER_SIZE];
+    int fileSize;
+    WCHAR base[TEXT_BUFFER_SIZE];
+    WCHAR theirs[TEXT_BUFFER_SIZE];
+    int theirsUnits;
+    WCHAR merged[TEXT_BUFFER_SIZE];
+    char outsidePath[TEXT_PATH_SIZE];
+};
 
 struct PluginState {
     HINSTANCE hInstance;
@@ -128,6 +144,7 @@ struct PluginState {
     bool originalPending;
     // The kept copy that a run of failed saves keeps up to date.
     char unsavedPath[TEXT_PATH_SIZE];
+    TextMerge merge;
 
     // jotlet.rc as the note last read or wrote it, the values it held then,
     // and whether it has been edited by hand since the last full read.
