@@ -133,6 +133,29 @@ TEST_F(MergeText, ConflictsKeepOneCopyBroughtUpToDate)
     EXPECT_NE(stop(), 0);
 }
 
+// A file the note could not take whole (a zero inside, invalid UTF-8) is
+// not merged: it is kept as it is, and the editor's text is saved.
+TEST_F(MergeText, AFileNotTakenWholeIsKeptNotMerged)
+{
+    const std::string outside[] = {std::string("memo\r\nzero\0inside\r\nmore", 24),
+                                   "\xEF\xBB\xBF" "memo\r\nbad \xC3\x28 UTF-8\r\n"};
+    for (const std::string& bytes : outside) {
+        removeKeptFiles(pluginFolder);
+        ASSERT_TRUE(writeFileBytes(textPath(), "memo\r\nend"));
+        start();
+        typeAt(-1, " typed");
+        ASSERT_TRUE(writeFileBytes(textPath(), bytes));
+        tick();
+        EXPECT_EQ(textOf(editor()), "memo\r\nend typed");
+        EXPECT_EQ(readFileBytes(textPath()), withZero("memo\r\nend typed"));
+        std::vector<std::string> kept = outsideCopies(pluginFolder);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), bytes);
+        EXPECT_NE(stop(), 0);
+        unload();
+    }
+}
+
 // The file's form stays: a UTF-8 file merged with typing is UTF-8 still.
 TEST_F(MergeText, MergesTextInAnyScript)
 {
