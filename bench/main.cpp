@@ -18,6 +18,7 @@
 #include "footprint.h"
 #include "growthfigures.h"
 #include "jotfigures.h"
+#include "mergefigures.h"
 #include "notefigures.h"
 #include "savetick.h"
 #include "shell/standin.h"
@@ -26,6 +27,7 @@
 
 #define TEXT_SIZE 32766 // the longest text that survives a save and a load whole
 #define DLL_SIZE_GOAL 65536
+#define MERGE_GOAL 20000 // microseconds
 #define SAVE_TICK_GOAL 1.05 // the checks before a save cost at most 5% of it
 #define CAPTURE_TICK_GOAL 1.1 // moving the old file aside and comparing it: at most 10% more
 
@@ -243,6 +245,19 @@ static void saveTickRows(const Options& options, HWND note, const std::string& t
     }
 }
 
+// Two notes on one file: the merge an autosave tick makes when the file and
+// the editor both changed.
+static void mergeRows(const Options& options)
+{
+    MergeFigures figures = mergeFigures(options.fileRepeats);
+    addTimed("Merge of two texts of " + std::to_string(figures.units) +
+                 " characters, each changed at both ends; baseline: the three texts copied once",
+             figures.merge, figures.baseline, 0, MERGE_GOAL,
+             "Merging two notes' changes takes long enough to be felt at a save.");
+    if (!figures.clean)
+        addRow({"The merge took both sides' changes", "no", "-", "-", "yes", "no"});
+}
+
 // A memo of 32 KB stored as ANSI and one stored as UTF-8, against the ANSI
 // note's load and save of the ASCII one; the UTF-8 one also against a bare
 // Unicode EDIT doing the plainest same work.
@@ -423,6 +438,7 @@ int main(int argc, char** argv)
     saveTickRows(options, note, pluginFolder + "jotlet.txt");
     findRows(options, note);
     textFormRows(options, note, pluginFolder + "jotlet.txt");
+    mergeRows(options);
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();

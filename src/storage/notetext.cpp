@@ -14,6 +14,7 @@
 #include "storage/recovery.h"
 #include "storage/safewrite.h"
 #include "storage/settings.h"
+#include "storage/textmerge.h"
 #include "storage/timers.h"
 
 // After the note's stem: jotlet.txt.
@@ -261,6 +262,26 @@ static bool settleReplaced(const Replaced& replaced, bool typed)
     return false;
 }
 
+// Both changed: the file's text is merged into the editor's, and the note
+// and the file now agree on the file's text, which the save replaces with
+// the merge. False where no merge was made: the save goes on as before and
+// keeps the file's text. Either way the merge's reading used textBuffer and
+// wideText, so the editor's text is stored again.
+static bool mergeBeforeSave(int* units, int* size, unsigned long long* hash)
+{
+    FileStamp stamp;
+    bool merged = mergeOutsideText(&stamp) != MERGE_NOT_MADE;
+    if (merged) {
+        const TextMerge& merge = plugin.merge;
+        setSynced(merge.file, merge.fileSize, true);
+        plugin.textStamp = stamp;
+        plugin.syncedTextHash = textHash(merge.theirs, merge.theirsUnits);
+    }
+    *size = storeEditorText(units);
+    *hash = textHash(plugin.wideText, *units);
+    return merged;
+}
+
 static void saveTextNow(bool atEnd)
 {
     if (!plugin.editWnd)
@@ -292,6 +313,16 @@ static void saveTextNow(bool atEnd)
         if (!atEnd)
             takeInOutsideText();
         return;
+    }
+    if (whoChanged(outside, typed) == BOTH_CHANGED) {
+        bool merged = mergeBeforeSave(&units, &size, &hash);
+        // A merge was checked to fit the stored form.
+        if (size < 0)
+            return;
+        if (merged) {
+            typed = hash != plugin.syncedTextHash;
+            outside = false;
+        }
     }
     // Whatever stands in jotlet.txt when it is replaced, another program's
     // write of a moment ago included, is compared and kept if need be.

@@ -8,6 +8,7 @@
 
 #include "host/blackbox.h"
 #include "storage/filestamp.h"
+#include "storage/linemerge.h"
 #include "storage/tallyrecord.h"
 #include "storage/undolog.h"
 
@@ -54,6 +55,21 @@ struct JotletSettings {
 #define TEXT_LIMIT (TEXT_BUFFER_SIZE - 1)
 // The most units of a search or its replacement, with the zero.
 #define FIND_TEXT_SIZE 256
+
+// What a save merges when jotlet.txt and the editor both changed: the file's
+// bytes as read (a UTF-16 file may take twice the stored form's), the three
+// texts and the merge, and the kept copy that a run of conflicts keeps up
+// to date.
+struct TextMerge {
+    LineMergeWork work;
+    char file[2 * TEXT_BUFFER_SIZE];
+    int fileSize;
+    WCHAR base[TEXT_BUFFER_SIZE];
+    WCHAR theirs[TEXT_BUFFER_SIZE];
+    int theirsUnits;
+    WCHAR merged[TEXT_BUFFER_SIZE];
+    char outsidePath[TEXT_PATH_SIZE];
+};
 
 struct PluginState {
     HINSTANCE hInstance;
@@ -155,6 +171,7 @@ struct PluginState {
     bool originalPending;
     // The kept copy that a run of failed saves keeps up to date.
     char unsavedPath[TEXT_PATH_SIZE];
+    TextMerge merge;
 
     // jotlet.rc as the note last read or wrote it, the values it held then,
     // and whether it has been edited by hand since the last full read.

@@ -211,13 +211,18 @@ void Soak::checkText()
     rcTimes->see();
     // Besides the user, only the note itself changes the editor's text: to
     // jotlet.txt's, when another program wrote it and nothing was typed, or
-    // when a load that failed succeeds.
+    // when a load that failed succeeds; or to the merge of both texts, when
+    // both changed, which the save then stores (in jotlet.txt, or in a kept
+    // copy where jotlet.txt cannot take it).
     bool tookIn = editorNow != expectedText;
     if (tookIn) {
-        EXPECT_TRUE(editorNow == loadedText(file))
-            << "the editor's text changed to " << shown(editorNow) << ", which is not jotlet.txt's " << shown(file)
-            << "; it held " << shown(expectedText) << ": " << where();
-        log("the note took in jotlet.txt");
+        bool loaded = editorNow == loadedText(file);
+        bool merged = !loaded && outsideUnseen && storedWhole(editorNow);
+        EXPECT_TRUE(loaded || merged) << "the editor's text changed to " << shown(editorNow)
+                                      << ", which is neither jotlet.txt's " << shown(file)
+                                      << " nor a merge stored whole; it held " << shown(expectedText) << ": "
+                                      << where();
+        log(merged ? "the note merged jotlet.txt into its text" : "the note took in jotlet.txt");
         takenIn++;
     }
     // Only a note that loaded the file saves to it.

@@ -1,0 +1,28 @@
+// Two writers on one jotlet.txt (two notes on a synced folder, an editor):
+// when the file and the editor both changed since they last agreed, the
+// file's text is merged into the editor's line by line (storage/linemerge.h)
+// before the save writes it.
+#ifndef JOTLET_STORAGE_TEXTMERGE_H
+#define JOTLET_STORAGE_TEXTMERGE_H
+
+#include <windows.h>
+
+#include "storage/filestamp.h"
+
+enum OutsideMerge {
+    // Nothing was merged: the save goes on as if no merge were made (it
+    // keeps the file's text as a copy of its own).
+    MERGE_NOT_MADE,
+    // The file's text is in the editor, and what it was is in mergeFile:
+    // the note and the file now agree on that.
+    MERGE_TAKEN,
+    // The same, but lines changed on both sides kept the editor's version;
+    // the file's text is in the run of conflicts' kept copy (outsidePath).
+    MERGE_CONFLICT,
+};
+
+// Reads jotlet.txt and merges its text into the editor's against the text
+// both last agreed on (syncedText). stamp gets the file's stamp as read.
+OutsideMerge mergeOutsideText(FileStamp* stamp);
+
+#endif
