@@ -118,9 +118,12 @@ void Soak::checkSaved(const std::string& fileBefore, const std::string& text, co
     bool saves = replaceable && !loadMayHaveFailed;
     if (outsideUnseen) {
         // The other program's text is taken in, or kept aside and saved over;
-        // at the end, with nothing typed, it is left alone.
+        // at the end, with nothing typed, it is left alone, and with typing
+        // the two may be merged into the file, whose words the tokens follow.
+        bool mergedAtEnd = atEnd && file != fileBefore && file.size() >= 2 && file.back() == '\0' &&
+            file[file.size() - 2] != '\0';
         if (saves)
-            EXPECT_TRUE(file == text + ZERO || (atEnd ? file == fileBefore : loadedText(file) == text))
+            EXPECT_TRUE(file == text + ZERO || (atEnd ? file == fileBefore || mergedAtEnd : loadedText(file) == text))
                 << what << " after another program wrote jotlet.txt: the file holds " << shown(file) << ", the editor "
                 << shown(text) << ": " << where();
         return;

@@ -261,7 +261,10 @@ std::string KeptFiles::refresh(std::vector<std::string>* added)
                 now[name] = known->second;
                 continue;
             }
-            if (known != files_.end() && kind != "unsaved")
+            // A run of failed saves keeps one unsaved copy, and a run of
+            // merge conflicts one outside copy, each brought up to date; what
+            // the older bytes held is followed by the tokens, not the names.
+            if (known != files_.end() && kind != "unsaved" && kind != "outside")
                 problems += "a kept copy was written over: " + name + "\n";
             if (known == files_.end())
                 added->push_back(name);

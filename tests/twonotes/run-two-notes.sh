@@ -76,12 +76,12 @@ done
 kept=$(find "$notes" -name 'jotlet-*.txt' | wc -l)
 typed=$(cat "$work"/tokens-*.txt 2>/dev/null | wc -l)
 lost=0
-for word in $(cat "$work"/tokens-*.txt 2>/dev/null); do
+while read -r word; do
   if ! grep -qwF "$word" "$notes"/jotlet*.txt; then
     [ $lost -ge 20 ] || echo "two-notes: lost: $word" >&2
     lost=$((lost + 1))
   fi
-done
+done < <(cat "$work"/tokens-*.txt 2>/dev/null)
 echo "two-notes: $typed words typed, $lost lost, $kept kept copies"
 ls "$notes"
 [ "$typed" -gt 50 ] || { echo "two-notes: too few words were typed" >&2; exit 1; }
