@@ -36,6 +36,8 @@
     PLAIN("EditRC", editSettingsFile)                                                                                  \
     PLAIN("ReloadSettings", reloadSettings)                                                                            \
     PLAIN("SaveSettings", saveSettings)                                                                                \
-    PLAIN("SetFocus", focusNote)
+    PLAIN("SetFocus", focusNote)                                                                                       \
+    TEXT("Restore", restoreEarlierText)                                                                                \
+    PLAIN("OpenHistory", openHistoryFolder)
 
 #endif

@@ -1,6 +1,11 @@
 #include "commands/menu.h"
 
+#include "storage/earlierlist.h"
+#include "storage/paths.h"
 #include "storage/records.h"
+
+#define RESTORE_COMMAND "@JotletRestore "
+#define RESTORE_COMMAND_SIZE (sizeof(RESTORE_COMMAND) + EARLIER_NAME_SIZE)
 
 struct ToggleEntry {
     const char* title;
@@ -61,6 +66,25 @@ static Menu* makeStyleMenu(bool popup)
     return menu;
 }
 
+// The list is read again only when the menu pops up; a refresh shows it as
+// the note last left it.
+static Menu* makeEarlierMenu(bool popup)
+{
+    if (popup)
+        refreshEarlierList();
+    Menu* menu = MakeNamedMenu("Earlier Texts", "JTL_Earlier", popup);
+    for (int i = 0; i < plugin.earlierCount; i++) {
+        char command[RESTORE_COMMAND_SIZE];
+        joinPath(command, sizeof(command), RESTORE_COMMAND, plugin.earlier[i].name);
+        MakeMenuItem(menu, plugin.earlier[i].title, command, false);
+    }
+    if (plugin.earlierCount == 0)
+        MakeMenuNOP(menu, "No earlier texts yet");
+    MakeMenuNOP(menu, NULL);
+    MakeMenuItem(menu, "Open Folder", "@JotletOpenHistory", false);
+    return menu;
+}
+
 void dropMenu()
 {
     if (plugin.rootMenu) {
@@ -94,11 +118,14 @@ bool buildMenu(bool popup)
     MakeMenuItem(settingsMenu, "Reload Settings", "@JotletReloadSettings", false);
     MakeMenuItem(settingsMenu, "Save Settings", "@JotletSaveSettings", false);
 
+    Menu* earlierMenu = makeEarlierMenu(popup);
+
     plugin.rootMenu = MakeNamedMenu("Jotlet", "JTL_Main", popup);
     MakeSubmenu(plugin.rootMenu, configMenu, "Configuration");
     MakeSubmenu(plugin.rootMenu, formatMenu, "Format");
     MakeSubmenu(plugin.rootMenu, styleMenu, "Style Type");
     MakeSubmenu(plugin.rootMenu, settingsMenu, "Settings");
+    MakeSubmenu(plugin.rootMenu, earlierMenu, "Earlier Texts");
     MakeMenuItem(plugin.rootMenu, "About", "@JotletAbout", false);
     return ShowMenu(plugin.rootMenu);
 }

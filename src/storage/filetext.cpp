@@ -89,3 +89,18 @@ int textOfFile(DWORD got, bool fitted, bool* whole)
     plugin.wideText[shown] = 0;
     return shown;
 }
+
+int textOfOpenFile(HANDLE file, bool* whole)
+{
+    SetFilePointer(file, 0, NULL, FILE_BEGIN);
+    DWORD sizeHigh = 0;
+    DWORD size = GetFileSize(file, &sizeHigh);
+    // The file's bytes go where its text will be: a UTF-16 file may take up
+    // to the wide buffer's bytes, the other forms half as many.
+    bool fits = sizeHigh == 0 && size <= sizeof(plugin.wideText);
+    DWORD wanted = fits ? size : sizeof(plugin.wideText);
+    DWORD got = 0;
+    if (!ReadFile(file, plugin.wideText, wanted, &got, NULL) || got != wanted)
+        return -1;
+    return textOfFile(got, fits, whole);
+}

@@ -13,4 +13,8 @@
 // a text longer than the note holds, which is cut.
 int textOfFile(DWORD got, bool fitted, bool* whole);
 
+// Reads an open file from its start into wideText and takes its text as
+// textOfFile does: the number of units, or -1 when it could not be read.
+int textOfOpenFile(HANDLE file, bool* whole);
+
 #endif

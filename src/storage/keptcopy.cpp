@@ -1,61 +1,48 @@
-// Before any Windows header: after one, snprintf binds to mingw's own
-// formatter, which would double the library's size.
-#include <stdio.h>
-#include <string.h>
-
 #include "storage/keptcopy.h"
 
+#include <string.h>
+
+#include "storage/copynames.h"
+#include "storage/earlierlist.h"
 #include "storage/paths.h"
 #include "storage/records.h"
 
-#define KEPT_NAME_SIZE 64
-// Copies of one kind made within one second; past that something is wrong.
-#define MAX_SAME_SECOND_COPIES 99
-
-static bool keptFolder(char* folder, int size)
+bool writeNewCopy(const char* folder, const char* why, const ByteSource& source, char* copyPath, int copySize)
 {
-    copyText(folder, size, plugin.textPath);
-    char* lastSeparator = strrchr(folder, '\\');
-    if (!lastSeparator)
-        return false;
-    lastSeparator[1] = 0;
-    return true;
+    copyPath[0] = 0;
+    SYSTEMTIME now;
+    copyClock(&now);
+    for (int copy = 1; copy <= MAX_SAME_SECOND_COPIES; copy++) {
+        char name[COPY_NAME_SIZE];
+        copyName(name, sizeof(name), why, now, copy);
+        // The ANSI file calls reach no further than MAX_PATH: a longer name
+        // would be refused by them anyway, so say why here.
+        if (!joinPath(copyPath, copySize, folder, name) || strlen(copyPath) >= MAX_PATH) {
+            copyPath[0] = 0;
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        if (writeFileSafely(copyPath, source, false)) {
+            addEarlierEntry(folder, name);
+            return true;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    DWORD error = GetLastError();
+    copyPath[0] = 0;
+    SetLastError(error);
+    return false;
 }
 
 bool keepCopy(const char* why, const ByteSource& source, char* keptPath, int keptSize)
 {
     keptPath[0] = 0;
     char folder[TEXT_PATH_SIZE];
-    if (!keptFolder(folder, sizeof(folder))) {
+    if (!textFolder(folder, sizeof(folder))) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char stamp[32];
-    snprintf(stamp, sizeof(stamp), "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-             now.wSecond);
-    for (int copy = 1; copy <= MAX_SAME_SECOND_COPIES; copy++) {
-        char name[KEPT_NAME_SIZE];
-        if (copy == 1)
-            snprintf(name, sizeof(name), "jotlet-%s-%s.txt", why, stamp);
-        else
-            snprintf(name, sizeof(name), "jotlet-%s-%s-%d.txt", why, stamp, copy);
-        // The ANSI file calls reach no further than MAX_PATH: a longer name
-        // would be refused by them anyway, so say why here.
-        if (!joinPath(keptPath, keptSize, folder, name) || strlen(keptPath) >= MAX_PATH) {
-            keptPath[0] = 0;
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return false;
-        }
-        if (writeFileSafely(keptPath, source, false))
-            return true;
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    DWORD error = GetLastError();
-    keptPath[0] = 0;
-    SetLastError(error);
-    return false;
+    return writeNewCopy(folder, why, source, keptPath, keptSize);
 }

@@ -5,6 +5,7 @@
 
 #include "storage/editortext.h"
 #include "storage/filetext.h"
+#include "storage/history.h"
 #include "storage/identity.h"
 #include "storage/keptcopy.h"
 #include "storage/menurequest.h"
@@ -78,22 +79,13 @@ void loadText()
             markNotLoaded();
         return;
     }
-    SetFilePointer(file, 0, NULL, FILE_BEGIN);
-    DWORD sizeHigh = 0;
-    DWORD size = GetFileSize(file, &sizeHigh);
-    // The file's bytes go where its text will be: a UTF-16 file may take up
-    // to the wide buffer's bytes, the other forms half as many.
-    bool fits = sizeHigh == 0 && size <= sizeof(plugin.wideText);
-    DWORD wanted = fits ? size : sizeof(plugin.wideText);
-    DWORD got = 0;
-    bool read = ReadFile(file, plugin.wideText, wanted, &got, NULL) && got == wanted;
+    bool whole = false;
+    int units = textOfOpenFile(file, &whole);
     CloseHandle(file);
-    if (!read) {
+    if (units < 0) {
         markNotLoaded();
         return;
     }
-    bool whole = false;
-    int units = textOfFile(got, fits, &whole);
     // The log starts again, and the text the load replaces is one step back.
     clearUndoLog(&plugin.undoLog);
     if (!putEditorText(units))
@@ -189,6 +181,7 @@ static void saveTextNow(bool atEnd)
         plugin.originalPending = false;
         plugin.textStamp = now;
     }
+    snapshotBeforeSave(plugin.textBuffer, size);
     if (replaceFileContents(plugin.textPath, plugin.textBuffer, size)) {
         plugin.textStamp = stampOf(plugin.textPath);
         plugin.syncedTextHash = hash;
