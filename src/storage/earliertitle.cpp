@@ -108,7 +108,8 @@ static void fitWords(char* words, int room, const char* ellipsis)
         at += step;
         end = at;
     }
-    if (lastBlank > limit / 2)
+    // A cut inside a word goes back to the blank before it.
+    if (words[end] != ' ' && lastBlank > limit / 2)
         end = lastBlank;
     words[end > 0 ? end : 0] = 0;
     copyText(words + strlen(words), room + 1 - (int)strlen(words), ellipsis);

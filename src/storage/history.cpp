@@ -129,8 +129,9 @@ static bool takeSnapshot(const ByteSource& source, DWORD snapshotSize, DWORD sav
 {
     char folder[TEXT_PATH_SIZE];
     char path[TEXT_PATH_SIZE];
-    if (!makeHistoryFolder(folder, sizeof(folder)) || !roomFor(folder, snapshotSize, saveSize) ||
-        !writeNewCopy(folder, NULL, source, path, sizeof(path)))
+    // The room is looked at before anything is made on the disk.
+    if (!textFolder(folder, sizeof(folder)) || !roomFor(folder, snapshotSize, saveSize) ||
+        !makeHistoryFolder(folder, sizeof(folder)) || !writeNewCopy(folder, NULL, source, path, sizeof(path)))
         return false;
     unsigned long long now = clockTicks();
     plugin.snapshotTaken = true;
