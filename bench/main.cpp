@@ -16,6 +16,7 @@
 #include "commandfigures.h"
 #include "footprint.h"
 #include "growthfigures.h"
+#include "historyfigures.h"
 #include "notefigures.h"
 #include "savetick.h"
 #include "shell/standin.h"
@@ -228,6 +229,44 @@ static void textFormRows(const Options& options, HWND note, const std::string& t
     }
 }
 
+// Earlier texts: a snapshot is one more copy of the file beside the save;
+// the menu's list is read when the menu pops up, never at a refresh or a
+// start.
+#define SNAPSHOT_TICK_GOAL 2.1
+#define HISTORY_REFRESH_GOAL 1.2
+#define HISTORY_POPUP_GOAL_MICROS 5000
+#define HISTORY_STARTUP_GOAL 1.05
+#define HISTORY_FILES 80
+
+static HWND historyRows(const Options& options, HWND note, const std::string& historyFolder, const Pair& startup,
+                        const std::string& rcPath)
+{
+    HistoryFigures figures;
+    menuHistoryFigures(note, historyFolder, HISTORY_FILES, options.repeats / 10, &figures);
+    addTimed("Menu refresh (\"@JotletSnapToEdge\"), menu closed, 80 earlier texts; baseline: the same with none",
+             figures.refreshMany, figures.refreshNone, HISTORY_REFRESH_GOAL, 0);
+    addTimed("Menu popup, 80 earlier texts (15 listed); baseline: the popup with none", figures.popupMany,
+             figures.popupNone, 0, 0);
+    Samples extra;
+    extra.add(figures.popupMany.median() - figures.popupNone.median());
+    addTimed("What 80 earlier texts add to the popup; baseline: the popup with none", extra, figures.popupNone, 0,
+             HISTORY_POPUP_GOAL_MICROS);
+
+    stopNote();
+    Pair withHistory = startupFigures(options.runs, rcPath);
+    addTimed("Start-up, 80 earlier texts in the history folder; baseline: the start-up above, with none",
+             withHistory.note, startup.note, HISTORY_STARTUP_GOAL, 0);
+    note = startNote();
+    if (!note)
+        return NULL;
+
+    note = tickHistoryFigures(note, TEXT_SIZE, options.fileRepeats, &figures);
+    addTimed("Autosave tick of 32,766 bytes that takes a snapshot (a run's first changing save); baseline: the "
+             "next changing tick of the run, which takes none",
+             figures.snapshotTick, figures.plainTick, SNAPSHOT_TICK_GOAL, 0);
+    return note;
+}
+
 static void idleRows(const Options& options, HWND note)
 {
     RECT window = {700, 500, 820, 580};
@@ -296,6 +335,8 @@ int main(int argc, char** argv)
         DeleteFileA((pluginFolder + name).c_str());
         DeleteFileA((shellFolder + name).c_str());
     }
+    const std::string historyFolder = pluginFolder + "jotlet-history\\";
+    emptyHistory(historyFolder);
     std::string dllPath = pluginFolder + "jotlet.dll";
     std::string built = exeFolder() + "..\\bin\\jotlet.dll";
     if (!CopyFileA(built.c_str(), dllPath.c_str(), FALSE)) {
@@ -330,6 +371,11 @@ int main(int argc, char** argv)
     growthRows(options, note, pluginFolder + "jotlet.txt");
     saveTickRows(options, note, pluginFolder + "jotlet.txt");
     textFormRows(options, note, pluginFolder + "jotlet.txt");
+    note = historyRows(options, note, historyFolder, startup, rcPath);
+    if (!note) {
+        fprintf(stderr, "the note did not start again\n");
+        return 1;
+    }
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();
