@@ -4,6 +4,7 @@
 
 #include "notefigures.h"
 #include "shell/menu.h"
+#include "shell/standin.h"
 
 #define TIMER_AUTOSAVE 2
 #define POINTER_X 400
