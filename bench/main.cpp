@@ -19,6 +19,7 @@
 #include "growthfigures.h"
 #include "jotfigures.h"
 #include "mergefigures.h"
+#include "historyfigures.h"
 #include "notefigures.h"
 #include "savetick.h"
 #include "shell/standin.h"
@@ -321,6 +322,48 @@ static void findRows(const Options& options, HWND note)
              find.baseline, FIND_GOAL_RATIO, 0);
 }
 
+// Earlier texts: a snapshot is one more copy of the file beside the save;
+// the menu's list is read when the menu pops up, never at a refresh or a
+// start.
+#define SNAPSHOT_TICK_GOAL 2.1
+#define HISTORY_REFRESH_GOAL 1.2
+#define HISTORY_POPUP_GOAL_MICROS 5000
+#define HISTORY_STARTUP_GOAL 1.05
+#define HISTORY_FILES 80
+
+static HWND historyRows(const Options& options, HWND note, const std::string& historyFolder, const Pair& startup,
+                        const std::string& rcPath)
+{
+    HistoryFigures figures;
+    menuHistoryFigures(note, historyFolder, HISTORY_FILES, options.repeats / 10, &figures);
+    addTimed("Menu refresh (\"@JotletSnapToEdge\"), menu closed, 80 earlier texts; baseline: the same with none",
+             figures.refreshMany, figures.refreshNone, HISTORY_REFRESH_GOAL, 0,
+             "A menu left open follows changes more slowly when the note has kept many earlier texts.");
+    addTimed("Menu popup, 80 earlier texts (15 listed); baseline: the popup with none", figures.popupMany,
+             figures.popupNone, 0, 0);
+    Samples extra;
+    extra.add(figures.popupMany.median() - figures.popupNone.median());
+    addTimed("What 80 earlier texts add to the popup; baseline: the popup with none", extra, figures.popupNone, 0,
+             HISTORY_POPUP_GOAL_MICROS,
+             "The menu opens later when the note has kept many earlier texts.");
+
+    stopNote();
+    Pair withHistory = startupFigures(options.runs, rcPath);
+    addTimed("Start-up, 80 earlier texts in the history folder; baseline: the start-up above, with none",
+             withHistory.note, startup.note, HISTORY_STARTUP_GOAL, 0,
+             "Earlier texts on disk make the note slower to appear.");
+    note = startNote();
+    if (!note)
+        return NULL;
+
+    note = tickHistoryFigures(note, TEXT_SIZE, options.fileRepeats, &figures);
+    addTimed("Autosave tick of 32,766 bytes that takes a snapshot (a run's first changing save); baseline: the "
+             "next changing tick of the run, which takes none",
+             figures.snapshotTick, figures.plainTick, SNAPSHOT_TICK_GOAL, 0,
+             "A save that keeps an earlier text costs more than one more write of the file.");
+    return note;
+}
+
 static void idleRows(const Options& options, HWND note)
 {
     beginBlock("idle, " + std::to_string(options.idleSeconds) + " s for a bare window and " +
@@ -394,6 +437,8 @@ int main(int argc, char** argv)
         DeleteFileA((pluginFolder + name).c_str());
         DeleteFileA((shellFolder + name).c_str());
     }
+    const std::string historyFolder = pluginFolder + "jotlet-history\\";
+    emptyHistory(historyFolder);
     std::string dllPath = pluginFolder + "jotlet.dll";
     std::string built = exeFolder() + "..\\bin\\jotlet.dll";
     if (!CopyFileA(built.c_str(), dllPath.c_str(), FALSE)) {
@@ -439,6 +484,11 @@ int main(int argc, char** argv)
     findRows(options, note);
     textFormRows(options, note, pluginFolder + "jotlet.txt");
     mergeRows(options);
+    note = historyRows(options, note, historyFolder, startup, rcPath);
+    if (!note) {
+        fprintf(stderr, "the note did not start again\n");
+        return 1;
+    }
     idleRows(options, note);
     footprintRows(dllPath, note);
     stopNote();

@@ -4,6 +4,7 @@
 #include "commands/choosers.h"
 #include "commands/commandrows.h"
 #include "commands/commandtext.h"
+#include "commands/earliertexts.h"
 #include "commands/othernotes.h"
 #include "storage/notename.h"
 #include "storage/notetext.h"

@@ -38,6 +38,8 @@
     PLAIN("SaveSettings", saveSettings)                                                                                \
     PLAIN("SetFocus", focusNote)                                                                                       \
     PLAIN("Toggle", toggleNoteFocus)                                                                                   \
-    TEXT("Append", appendLine)
+    TEXT("Append", appendLine)                                                                                         \
+    TEXT("Restore", restoreEarlierText)                                                                                \
+    PLAIN("OpenHistory", openHistoryFolder)
 
 #endif

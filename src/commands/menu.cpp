@@ -1,9 +1,14 @@
 #include "commands/menu.h"
 
+#include "storage/earlierlist.h"
 #include "storage/notename.h"
+#include "storage/paths.h"
 #include "storage/records.h"
 #include "window/appearance.h"
 #include "window/layering.h"
+
+// "@" + the note's name + "Restore", a space and an earlier text's name.
+#define RESTORE_COMMAND_SIZE (DERIVED_NAME_SIZE + 1 + EARLIER_NAME_SIZE)
 
 struct ToggleEntry {
     const char* title;
@@ -81,6 +86,27 @@ static Menu* makeStyleMenu(bool popup)
     return menu;
 }
 
+// The list is read again only when the menu pops up; a refresh shows it as
+// the note last left it.
+static Menu* makeEarlierMenu(bool popup)
+{
+    if (popup)
+        refreshEarlierList();
+    Menu* menu = makeMenu("Earlier Texts", "Earlier", popup);
+    char restore[DERIVED_NAME_SIZE];
+    commandOf("Restore ", restore, sizeof(restore));
+    for (int i = 0; i < plugin.earlierCount; i++) {
+        char text[RESTORE_COMMAND_SIZE];
+        joinPath(text, sizeof(text), restore, plugin.earlier[i].name);
+        MakeMenuItem(menu, plugin.earlier[i].title, text, false);
+    }
+    if (plugin.earlierCount == 0)
+        MakeMenuNOP(menu, "No earlier texts yet");
+    MakeMenuNOP(menu, NULL);
+    MakeMenuItem(menu, "Open Folder", command("OpenHistory"), false);
+    return menu;
+}
+
 void dropMenu()
 {
     if (plugin.rootMenu) {
@@ -114,11 +140,14 @@ bool buildMenu(bool popup)
     MakeMenuItem(settingsMenu, "Reload Settings", command("ReloadSettings"), false);
     MakeMenuItem(settingsMenu, "Save Settings", command("SaveSettings"), false);
 
+    Menu* earlierMenu = makeEarlierMenu(popup);
+
     plugin.rootMenu = makeMenu(noteName(), "Main", popup);
     MakeSubmenu(plugin.rootMenu, configMenu, "Configuration");
     MakeSubmenu(plugin.rootMenu, formatMenu, "Format");
     MakeSubmenu(plugin.rootMenu, styleMenu, "Style Type");
     MakeSubmenu(plugin.rootMenu, settingsMenu, "Settings");
+    MakeSubmenu(plugin.rootMenu, earlierMenu, "Earlier Texts");
     MakeMenuItem(plugin.rootMenu, "About", command("About"), false);
     return ShowMenu(plugin.rootMenu);
 }

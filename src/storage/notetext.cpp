@@ -5,6 +5,7 @@
 
 #include "storage/editortext.h"
 #include "storage/filetext.h"
+#include "storage/history.h"
 #include "storage/identity.h"
 #include "storage/keptcopy.h"
 #include "storage/menurequest.h"
@@ -324,6 +325,7 @@ static void saveTextNow(bool atEnd)
             outside = false;
         }
     }
+    snapshotBeforeSave(plugin.textBuffer, size);
     // Whatever stands in jotlet.txt when it is replaced, another program's
     // write of a moment ago included, is compared and kept if need be.
     Replaced replaced;

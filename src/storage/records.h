@@ -16,6 +16,19 @@
 // The smallest note, in either direction, that can still be seen and grabbed.
 #define MIN_NOTE_SIZE 10
 
+// The earlier texts the menu lists, newest first: snapshots and kept copies.
+#define EARLIER_SHOWN 15
+#define EARLIER_NAME_SIZE 64
+#define EARLIER_TITLE_SIZE 64
+
+struct EarlierEntry {
+    char name[EARLIER_NAME_SIZE];
+    char title[EARLIER_TITLE_SIZE];
+    unsigned long long order;
+    DWORD size;
+    bool snapshot;
+};
+
 struct JotletSettings {
     int x;
     int y;
@@ -172,6 +185,16 @@ struct PluginState {
     // The kept copy that a run of failed saves keeps up to date.
     char unsavedPath[TEXT_PATH_SIZE];
     TextMerge merge;
+
+    // The run has taken its snapshot of the text it found (or found none to
+    // take), and when it last took one, by the copies' clock in 100 ns units.
+    bool snapshotTaken;
+    unsigned long long lastSnapshotAt;
+    // What the menu's Earlier Texts shows, kept up to date when the note
+    // writes a copy and when the menu pops up, so that a refresh reads no
+    // folder.
+    EarlierEntry earlier[EARLIER_SHOWN];
+    int earlierCount;
 
     // jotlet.rc as the note last read or wrote it, the values it held then,
     // and whether it has been edited by hand since the last full read.

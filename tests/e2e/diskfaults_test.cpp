@@ -716,9 +716,12 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
             } else {
                 EXPECT_TRUE(opened.empty()) << opened.size() << " opened, the first: " << opened[0];
             }
+            // Snapshots of the text go whole into the history folder beside it.
+            const std::string history = plugin + "jotlet-history\\";
             for (const std::string& path : opened)
-                EXPECT_TRUE(path.compare(0, plugin.size(), plugin) == 0 && path.size() >= plugin.size() + 10 &&
-                            path.compare(plugin.size(), 9, "jotlet.tx") == 0)
+                EXPECT_TRUE((path.compare(0, plugin.size(), plugin) == 0 && path.size() >= plugin.size() + 10 &&
+                             path.compare(plugin.size(), 9, "jotlet.tx") == 0) ||
+                            (path.compare(0, history.size(), history) == 0 && path.size() < MAX_PATH))
                     << path.size() << " characters: " << path;
         }
         unloadDeep();

@@ -114,6 +114,7 @@ const std::vector<MenuTable> menuTables = {
       {"Format", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Format"},
       {"Style Type", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_StyleType"},
       {"Settings", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Settings"},
+      {"Earlier Texts", "submenu", "", NOTHING, 0, 0, FIXED, "JTL_Earlier"},
       {"About", "command", "@JotletAbout", NOTHING, 0, 0, FIXED, ""}}},
     {"JTL_Config",
      "Configuration",
@@ -158,6 +159,11 @@ const std::vector<MenuTable> menuTables = {
      {{"Edit Settings", "command", "@JotletEditRC", NOTHING, 0, 0, FIXED, ""},
       {"Reload Settings", "command", "@JotletReloadSettings", NOTHING, 0, 0, FIXED, ""},
       {"Save Settings", "command", "@JotletSaveSettings", NOTHING, 0, 0, FIXED, ""}}},
+    {"JTL_Earlier",
+     "Earlier Texts",
+     {{"No earlier texts yet", "separator", "", NOTHING, 0, 0, FIXED, ""},
+      {"", "separator", "", NOTHING, 0, 0, FIXED, ""},
+      {"Open Folder", "command", "@JotletOpenHistory", NOTHING, 0, 0, FIXED, ""}}},
 };
 
 bool indicator(const Values& v, Source source)
@@ -477,6 +483,7 @@ std::vector<std::string> oneBuild(int popup)
             "MakeNamedMenu JTL_Font" + flag,
             "MakeNamedMenu JTL_StyleType" + flag,
             "MakeNamedMenu JTL_Settings" + flag,
+            "MakeNamedMenu JTL_Earlier" + flag,
             "MakeNamedMenu JTL_Main" + flag,
             "ShowMenu JTL_Main"};
 }
@@ -485,7 +492,7 @@ TEST_F(MenuTest, RootIsReleasedBeforeEveryBuild)
 {
     int before = shellLiveMenuCount();
     start();
-    EXPECT_EQ(shellLiveMenuCount(), before + 6) << "exactly one tree after start-up's builds";
+    EXPECT_EQ(shellLiveMenuCount(), before + 7) << "exactly one tree after start-up's builds";
 
     shellLogClear();
     broadcast("@JotletLockPosition");
@@ -501,7 +508,7 @@ TEST_F(MenuTest, RootIsReleasedBeforeEveryBuild)
             rightClickFrame();
         if (i % 7 == 0)
             shellSendToRegistered(HOST_MSG_RECONFIGURE, 0, 0);
-        ASSERT_EQ(shellLiveMenuCount(), before + 6) << "after build " << i;
+        ASSERT_EQ(shellLiveMenuCount(), before + 7) << "after build " << i;
     }
     shellHideMenus();
     EXPECT_NE(stop(), 0);

@@ -244,6 +244,7 @@ TEST_F(NoteWindow, ReconfigureReleasesTheMenuBeforeBuildingANewOne)
             "MakeNamedMenu JTL_Font",
             "MakeNamedMenu JTL_StyleType",
             "MakeNamedMenu JTL_Settings",
+            "MakeNamedMenu JTL_Earlier",
             "MakeNamedMenu JTL_Main",
             "ShowMenu JTL_Main",
         },

@@ -25,8 +25,8 @@ const size_t TEXT_BUFFER_BYTES = NOTE_TEXT_LIMIT + 1;
 // Keys of the settings file, each written once by a save.
 const int SETTINGS_KEY_COUNT = 23;
 static_assert(SETTING_KEY_COUNT == SETTINGS_KEY_COUNT, "one key list");
-// JTL_Main and its five submenus.
-const int MENU_TREE_SIZE = 6;
+// JTL_Main and its six submenus.
+const int MENU_TREE_SIZE = 7;
 // Edits the note can take back.
 const int UNDO_STEPS = 100;
 // The edge between the note's frame and its editor when none is set.
