@@ -40,7 +40,12 @@ done
 mnt=$(mktemp -d "$work/$mode.XXXXXX") || exit 2
 log="$mnt.log"
 mounted=no
+history_mount=
 cleanup() {
+  if [ -n "$history_mount" ]; then
+    umount "$history_mount" 2>/dev/null || umount -l "$history_mount" ||
+      echo "run-disk-faults: could not unmount $history_mount" >&2
+  fi
   if [ "$mounted" = yes ]; then
     # A process that still holds a file there must not keep the mount alive.
     umount "$mnt" 2>/dev/null || umount -l "$mnt" ||
@@ -64,6 +69,23 @@ crlf() { printf '%s\r\n' "$@"; }
 case "$mode" in
   full)
     cp "$dll" "$mnt/jotlet.dll" || exit 2
+    # A second note whose history folder is read-only, even for root: a
+    # read-only bind mount of the folder over itself.
+    mkdir -p "$mnt/readonlyhistory/jotlet-history" || exit 2
+    cp "$dll" "$mnt/readonlyhistory/jotlet.dll" || exit 2
+    if ! out=$(mount --bind "$mnt/readonlyhistory/jotlet-history" "$mnt/readonlyhistory/jotlet-history" 2>&1); then
+      echo "run-disk-faults: SKIPPED: cannot bind-mount the history folder: $out" >&2
+      exit $skipped
+    fi
+    history_mount=$mnt/readonlyhistory/jotlet-history
+    if ! out=$(mount -o remount,bind,ro "$history_mount" 2>&1); then
+      echo "run-disk-faults: SKIPPED: cannot make the history folder read-only: $out" >&2
+      exit $skipped
+    fi
+    if touch "$history_mount/probe" 2>/dev/null; then
+      echo "run-disk-faults: the read-only history folder still takes new files" >&2
+      exit 1
+    fi
     ;;
   readonly)
     mkdir "$mnt/stored" "$mnt/bare" || exit 2

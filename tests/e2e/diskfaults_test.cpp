@@ -345,6 +345,68 @@ TEST_F(DiskFull, SavesThatDoNotFitLeaveBothFilesWholeAndTheNoteRunsOn)
     }
 }
 
+// A snapshot of the memo is taken before the run's first changing save; where
+// it cannot be written, the save goes on as if there were no history, shows
+// nothing, and the snapshot is tried again at the next changing save.
+TEST_F(DiskFull, ASnapshotThatCannotBeWrittenNeverStopsTheSave)
+{
+    struct Blocked {
+        const char* name;
+        const char* folder; // below the prepared one
+        DWORD room;         // left on the disk, or 0 for a disk left as it is
+    } cases[] = {
+        {"the disk has room for the save only", "", 4096},
+        {"the history folder is read-only", "readonlyhistory\\", 0},
+    };
+    const std::string storedText = memoOfLength(3000);
+    const std::string first = memoOfLength(3000, 'B');
+    const std::string second = memoOfLength(2900, 'C');
+    const std::string prepared = pluginFolder;
+    for (const Blocked& blocked : cases) {
+        SCOPED_TRACE(blocked.name);
+        pluginFolder = prepared + blocked.folder;
+        const std::string history = pluginFolder + "jotlet-history\\";
+        // Earlier tests' notes on this disk took snapshots of their own.
+        for (const std::string& name : filesIn(history))
+            ASSERT_TRUE(DeleteFileA((history + name).c_str())) << name;
+        ASSERT_TRUE(writeFileBytes(textPath(), storedText));
+        start();
+        ASSERT_NE(note(), (HWND)NULL);
+        ASSERT_EQ(textOf(editor()), storedText);
+        if (blocked.room)
+            ASSERT_TRUE(fillDisk(blocked.room));
+
+        DialogAnswerer boxes(IDOK);
+        setEditorText(first);
+        fire(AUTOSAVE_TICK);
+        EXPECT_TRUE(holds(textPath(), withZero(first))) << "the save went on without its snapshot";
+        EXPECT_TRUE(filesIn(history).empty()) << "no snapshot, and nothing half-written";
+        setEditorText(second);
+        fire(AUTOSAVE_TICK);
+        EXPECT_TRUE(holds(textPath(), withZero(second)));
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.text(0) : "");
+        expectRunsOn(second, 150);
+
+        if (blocked.room) {
+            // With room again, the next changing save takes the snapshot it
+            // could not take before.
+            freeDisk();
+            setEditorText(first);
+            fire(AUTOSAVE_TICK);
+            EXPECT_TRUE(holds(textPath(), withZero(first)));
+            std::vector<std::string> snapshots = filesIn(history);
+            ASSERT_EQ(snapshots.size(), 1u);
+            EXPECT_TRUE(holds(history + snapshots[0], withZero(second))) << "the file as the save found it";
+        }
+        EXPECT_NE(stop(), 0);
+        unload();
+        freeDisk();
+        DeleteFileA(textPath().c_str());
+        DeleteFileA(rcPath().c_str());
+    }
+    pluginFolder = prepared;
+}
+
 TEST_F(DiskFull, FirstStartOnAFullDiskRunsOnDefaultsAndLeavesNothingHalfWritten)
 {
     ASSERT_TRUE(fillDisk(0));
