@@ -60,8 +60,22 @@ static void dispatchCommand(const CommandRow& row, const char* command)
 // name begins with this one's ("@JotletPluginToggle" is PluginToggle for
 // "Jotlet" and Toggle for "JotletPlugin"): the longer name is the one the
 // sender wrote out, and takes it.
-static bool meantForLongerName(const char* text)
+static bool meantForLongerName(const char* text, const char* command)
 {
+    // Looking for the other notes asks the system about every window of the
+    // thread: it is done only where some end of the command is a command too
+    // and what comes before that end could lengthen a name.
+    bool couldBe = false;
+    for (const char* end = command + 1; *end && !couldBe; end++) {
+        char added = end[-1];
+        bool nameCharacter = (added >= 'a' && added <= 'z') || (added >= 'A' && added <= 'Z') ||
+            (added >= '0' && added <= '9') || added == '-' || added == '_';
+        if (!nameCharacter)
+            break;
+        couldBe = rowOf(end) != 0;
+    }
+    if (!couldBe)
+        return false;
     OtherNotes others;
     findLongerNamedNotes(&others);
     for (int i = 0; i < others.count; i++) {
@@ -85,6 +99,6 @@ void handleBroadcast(const char* text)
     // A text for another note costs this one a comparison of its prefix.
     const char* command = commandAfterName(text, noteName());
     const CommandRow* row = command ? rowOf(command) : 0;
-    if (row && !meantForLongerName(text))
+    if (row && !meantForLongerName(text, command))
         dispatchCommand(*row, command);
 }

@@ -72,33 +72,54 @@ bool hasDefaultName()
     return strcmp(noteFileStem(), DEFAULT_FILE_STEM) == 0;
 }
 
+// The parts one after another, cut where out ends, as snprintf would cut
+// them; a menu refresh makes dozens of these names, where snprintf's cost
+// would be most of the refresh. False when they were cut.
+static bool joinParts(char* out, int size, const char* a, const char* b, const char* c = "", const char* d = "")
+{
+    const char* parts[] = {a, b, c, d};
+    int at = 0;
+    bool whole = true;
+    for (const char* part : parts) {
+        for (; *part; part++) {
+            if (at + 1 >= size) {
+                whole = false;
+                break;
+            }
+            out[at++] = *part;
+        }
+    }
+    if (size > 0)
+        out[at] = 0;
+    return whole && size > 0;
+}
+
 bool stemName(char* out, int size, const char* suffix)
 {
-    int needed = snprintf(out, size, "%s%s", noteFileStem(), suffix);
-    if (needed < 0 || needed >= size) {
+    if (joinParts(out, size, noteFileStem(), suffix))
+        return true;
+    if (size > 0)
         out[0] = 0;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void settingKeyOf(const char* key, char* out, int size)
 {
     const char* dot = strchr(key, '.');
-    snprintf(out, size, "%s%s", noteFileStem(), dot ? dot : key);
+    joinParts(out, size, noteFileStem(), dot ? dot : key);
 }
 
 void commandOf(const char* command, char* out, int size)
 {
-    snprintf(out, size, "@%s%s", noteName(), command);
+    joinParts(out, size, "@", noteName(), command);
 }
 
 void menuIdOf(const char* part, char* out, int size)
 {
     if (hasDefaultName())
-        snprintf(out, size, "JTL_%s", part);
+        joinParts(out, size, "JTL_", part);
     else
-        snprintf(out, size, "JTL_%s_%s", noteName(), part);
+        joinParts(out, size, "JTL_", noteName(), "_", part);
 }
 
 void noteClassOf(char* out, int size)
