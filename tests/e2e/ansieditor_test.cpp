@@ -85,11 +85,6 @@ int WINAPI withoutBestFitFlag(UINT codePage, DWORD flags, LPCWSTR text, int unit
 
 const std::string UTF8_MARK = "\xEF\xBB\xBF";
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 class AnsiEditor : public LayerTest {
 protected:
     void SetUp() override

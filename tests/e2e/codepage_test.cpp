@@ -14,11 +14,6 @@ namespace {
 // "日" in code page 932.
 const std::string NICHI = "\x93\xFA";
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 std::string repeated(const std::string& piece, size_t times)
 {
     std::string text;

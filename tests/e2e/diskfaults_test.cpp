@@ -21,11 +21,6 @@ namespace {
 // The note's defaults, for a note that had no settings file to read.
 const RECT DEFAULT_PLACE = {10, 10, 10 + 120, 10 + 80};
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 // Lines of varied printable text with CR LF breaks, exactly length bytes long.
 std::string memoOfLength(size_t length, char first = '!')
 {

@@ -89,11 +89,6 @@ HANDLE WINAPI recordingCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECU
     return CreateFileA(path, access, share, security, disposition, flags, pattern);
 }
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 std::string memoOf(size_t length, const std::string& start)
 {
     std::string text = start;

@@ -12,19 +12,6 @@
 
 namespace {
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
-// The kept copies of one kind beside the text file, by name.
-std::vector<std::string> keptFiles(const std::string& folder, const std::string& why)
-{
-    std::vector<std::string> names = filesMatching(folder, "jotlet-" + why + "-*.txt");
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Removes every kept copy, so that each case of a table starts bare.
 void removeKeptFiles(const std::string& folder)
 {

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 std::vector<std::string> outsideCopies(const std::string& folder)
 {
     std::vector<std::string> names = filesMatching(folder, "jotlet-outside-*.txt");

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 // Bytes of a literal, zero bytes inside included.
 template <size_t N> std::string bytes(const char (&literal)[N])
 {

@@ -16,18 +16,6 @@ const char* const RECOVERY_PERIOD = "SetTimer 5000";
 const int CHILD_WAIT_MS = 60000;
 const int POLL_MS = 50;
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
-std::vector<std::string> keptFiles(const std::string& folder, const std::string& why)
-{
-    std::vector<std::string> names = filesMatching(folder, "jotlet-" + why + "-*.txt");
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct FoundNote {
     DWORD process;
     HWND note;

@@ -19,11 +19,6 @@ namespace {
 
 const std::string UTF8_MARK = "\xEF\xBB\xBF";
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
 std::string utf8Stored(const std::string& utf8)
 {
     return withZero(UTF8_MARK + utf8);

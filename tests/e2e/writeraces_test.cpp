@@ -10,18 +10,6 @@
 
 namespace {
 
-std::string withZero(const std::string& text)
-{
-    return text + std::string(1, '\0');
-}
-
-std::vector<std::string> keptFiles(const std::string& folder, const std::string& why)
-{
-    std::vector<std::string> names = filesMatching(folder, "jotlet-" + why + "-*.txt");
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The other program: writes its text to the file once, at the moment one of
 // the plugin's calls is made.
 struct OutsideWriter {

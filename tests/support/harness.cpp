@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 std::string testExeFolder()
 {
     char path[MAX_PATH];
@@ -78,6 +80,18 @@ std::vector<std::string> filesMatching(const std::string& folder, const std::str
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
+}
+
+std::vector<std::string> keptFiles(const std::string& folder, const std::string& why)
+{
+    std::vector<std::string> names = filesMatching(folder, "jotlet-" + why + "-*.txt");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string withZero(const std::string& text)
+{
+    return text + std::string(1, '\0');
 }
 
 void removeTree(const std::string& folder)

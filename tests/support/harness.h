@@ -36,6 +36,10 @@ bool fileExists(const std::string& path);
 std::wstring widePath(const std::string& path);
 // Names of the files (not folders) in folder that match pattern.
 std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern);
+// The note's kept copies of one kind (jotlet-<why>-*.txt) in folder, by name.
+std::vector<std::string> keptFiles(const std::string& folder, const std::string& why);
+// The text as jotlet.txt stores it: its bytes and one zero.
+std::string withZero(const std::string& text);
 // Removes folder (ending in a backslash) with everything in it.
 void removeTree(const std::string& folder);
 // The value text of key in a settings file ("" when absent), key matched
