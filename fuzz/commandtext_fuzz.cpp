@@ -150,7 +150,7 @@ void checkText(const char* text, size_t length)
     for (const char* broadcast : shellBroadcasts)
         checkComparison(text, length, broadcast, strlen(broadcast));
 
-    const char* command = commandAfterPrefix(text);
+    const char* command = commandAfterName(text, COMMAND_NAME);
     const size_t prefixLength = sizeof(COMMAND_PREFIX) - 1;
     FUZZ_CHECK((command != nullptr) == referenceStartsWith(text, length, COMMAND_PREFIX, prefixLength));
     if (!command)

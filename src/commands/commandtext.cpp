@@ -29,11 +29,6 @@ const char* commandAfterName(const char* text, const char* name)
     return text + 1 + strlen(name);
 }
 
-const char* commandAfterPrefix(const char* text)
-{
-    return commandAfterName(text, COMMAND_NAME);
-}
-
 bool commandMatches(const char* command, const char* name, MatchKind kind)
 {
     return kind == MATCH_WHOLE ? equalsIgnoringCase(command, name) : startsWithIgnoringCase(command, name);

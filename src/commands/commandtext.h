@@ -13,8 +13,6 @@ enum MatchKind { MATCH_WHOLE, MATCH_PREFIX };
 bool equalsIgnoringCase(const char* text, const char* name);
 bool startsWithIgnoringCase(const char* text, const char* name);
 
-// The command after "@Jotlet", or null when the text does not begin with it.
-const char* commandAfterPrefix(const char* text);
 // The command after "@" + name (letter case aside), or null when the text
 // does not begin with it: a note's own prefix.
 const char* commandAfterName(const char* text, const char* name);

@@ -44,12 +44,4 @@ TEST(CommandTextName, TheNoteNameTakesItsOwnTextsOnly)
     EXPECT_EQ(commandAfterName(nullptr, "Shopping"), nullptr);
 }
 
-// The default name is the prefix every earlier note had.
-TEST(CommandTextName, TheDefaultNameIsTheJotletPrefix)
-{
-    const char* const texts[] = {"@JotletOnTop", "@jotletABOUT", "@Jotle", "@BBShowPlugins", "@JotletAppend x"};
-    for (const char* text : texts)
-        EXPECT_EQ(commandAfterName(text, COMMAND_NAME), commandAfterPrefix(text)) << text;
-}
-
 } // namespace

@@ -96,7 +96,7 @@ const PrefixRow prefixRows[] = {
 TEST(CommandTextPrefix, StripsSevenCharactersOrRefuses)
 {
     for (const PrefixRow& row : prefixRows) {
-        const char* command = commandAfterPrefix(row.text);
+        const char* command = commandAfterName(row.text, COMMAND_NAME);
         if (!row.command) {
             EXPECT_EQ(command, nullptr) << row.text;
             continue;
@@ -109,7 +109,7 @@ TEST(CommandTextPrefix, StripsSevenCharactersOrRefuses)
 
 TEST(CommandTextPrefix, NullTextIsNoCommand)
 {
-    EXPECT_EQ(commandAfterPrefix(nullptr), nullptr);
+    EXPECT_EQ(commandAfterName(nullptr, COMMAND_NAME), nullptr);
 }
 
 struct MatchRow {
