@@ -15,6 +15,7 @@
 #include "storage/recovery.h"
 #include "storage/safewrite.h"
 #include "storage/settings.h"
+#include "storage/textlock.h"
 #include "storage/textmerge.h"
 #include "storage/timers.h"
 
@@ -111,15 +112,8 @@ static void settleInterruptedSave()
     keepByMoving(KEPT_OUTSIDE, oldPath, kept, sizeof(kept));
 }
 
-void loadText()
+static void readTextFile()
 {
-    char folder[PATH_WORK_SIZE];
-    char name[DERIVED_NAME_SIZE];
-    if (!moduleFolder(plugin.hInstance, folder, sizeof(folder)) || !stemName(name, sizeof(name), TEXT_FILE_SUFFIX) ||
-        !joinPath(plugin.textPath, sizeof(plugin.textPath), folder, name))
-        return;
-    // Saves write where the link leads; found at each load, not at each save.
-    linkTarget(plugin.textPath, plugin.textTarget, sizeof(plugin.textTarget));
     settleInterruptedSave();
     FileRead read;
     if (!readWholeFile(plugin.textPath, true, &read)) {
@@ -137,6 +131,20 @@ void loadText()
     if (!putEditorText(units))
         whole = false;
     markLoaded(whole, read.stamp);
+}
+
+void loadText()
+{
+    char folder[PATH_WORK_SIZE];
+    char name[DERIVED_NAME_SIZE];
+    if (!moduleFolder(plugin.hInstance, folder, sizeof(folder)) || !stemName(name, sizeof(name), TEXT_FILE_SUFFIX) ||
+        !joinPath(plugin.textPath, sizeof(plugin.textPath), folder, name))
+        return;
+    // Saves write where the link leads; found at each load, not at each save.
+    linkTarget(plugin.textPath, plugin.textTarget, sizeof(plugin.textTarget));
+    lockTextFile();
+    readTextFile();
+    unlockTextFile();
 }
 
 static void describeError(DWORD error, char* reason, int size)
@@ -283,7 +291,7 @@ static bool mergeBeforeSave(int* units, int* size, unsigned long long* hash)
     return merged;
 }
 
-static void saveTextNow(bool atEnd)
+static void saveTextLocked(bool atEnd)
 {
     if (!plugin.editWnd)
         return;
@@ -355,6 +363,13 @@ static void saveTextNow(bool atEnd)
     // this very text.
     if (typed || outside)
         keepUnsaved(size, atEnd, error);
+}
+
+static void saveTextNow(bool atEnd)
+{
+    lockTextFile();
+    saveTextLocked(atEnd);
+    unlockTextFile();
 }
 
 void saveText()

@@ -184,6 +184,10 @@ struct PluginState {
     bool originalPending;
     // The kept copy that a run of failed saves keeps up to date.
     char unsavedPath[TEXT_PATH_SIZE];
+    // The lock file beside jotlet.txt while a save or load holds it, and
+    // how many holds are nested (storage/textlock.h).
+    HANDLE textLock;
+    int textLockDepth;
     TextMerge merge;
 
     // The run has taken its snapshot of the text it found (or found none to

@@ -177,6 +177,85 @@ TEST_F(WriteRaces, UndoingATakeInIsTypingAndKeepsBothTexts)
     EXPECT_NE(stop(), 0);
 }
 
+// ---- another note on the same file ----
+
+// Another note's save, holding the lock beside jotlet.txt as every save
+// does, and writing its text before it lets go.
+struct OtherNotesSave {
+    std::string path;
+    std::string text;
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    DWORD holdMs = 0;
+};
+
+DWORD WINAPI finishOtherSave(LPVOID parameter)
+{
+    OtherNotesSave* save = (OtherNotesSave*)parameter;
+    Sleep(save->holdMs);
+    writeFileBytes(save->path, save->text);
+    CloseHandle(save->lock);
+    return 0;
+}
+
+HANDLE takeLock(const std::string& path, DWORD flags)
+{
+    return CreateFileA((path + ".lock").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | flags,
+                       NULL);
+}
+
+TEST_F(WriteRaces, ASaveWaitsForAnotherNotesSaveAndMergesIt)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "shared\r\n"));
+    start();
+    typeAtEnd("mine");
+    OtherNotesSave other;
+    other.path = textPath();
+    other.text = "shared\r\ntheirs\r\n";
+    other.holdMs = 400;
+    other.lock = takeLock(textPath(), FILE_FLAG_DELETE_ON_CLOSE);
+    ASSERT_NE(other.lock, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(NULL, 0, finishOtherSave, &other, 0, NULL);
+    ASSERT_TRUE(thread);
+    tick();
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(readFileBytes(textPath()), withZero("shared\r\ntheirs\r\nmine")) << "both lines, merged";
+    EXPECT_TRUE(keptFiles(pluginFolder, "outside").empty()) << "no copy was needed";
+    EXPECT_FALSE(fileExists(textPath() + ".lock"));
+    EXPECT_NE(stop(), 0);
+}
+
+// A lock left by a note that died, or held past any save's time, never
+// stops a save.
+TEST_F(WriteRaces, ALockLeftBehindDoesNotStopTheSave)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "memo"));
+    start();
+    // Left by a note that died a minute ago: taken over, and gone after.
+    HANDLE lock = takeLock(textPath(), 0);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER then = {{now.dwLowDateTime, now.dwHighDateTime}};
+    then.QuadPart -= 60ULL * 10000000ULL;
+    FILETIME minuteAgo = {then.LowPart, then.HighPart};
+    ASSERT_TRUE(SetFileTime(lock, NULL, NULL, &minuteAgo));
+    CloseHandle(lock);
+    typeAtEnd(", typed");
+    tick();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("memo, typed"));
+    EXPECT_FALSE(fileExists(textPath() + ".lock")) << "the dead note's lock is gone";
+
+    // Held now by a note that does not let go: the save goes on after the wait.
+    lock = takeLock(textPath(), FILE_FLAG_DELETE_ON_CLOSE);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    typeAtEnd(" twice");
+    tick();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("memo, typed twice"));
+    CloseHandle(lock);
+    EXPECT_NE(stop(), 0);
+}
+
 // ---- the forms of the file ----
 
 class StoredForms : public WriteRaces {};
