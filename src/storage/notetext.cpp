@@ -241,10 +241,10 @@ static void takeInOutsideText()
 // or wrote, put back where only the file changed (true: the note then takes
 // them in), and kept beside jotlet.txt where both changed, where they were
 // never taken whole, or where the editor took back their take-in.
-static bool settleReplaced(const Replaced& replaced, bool typed)
+static bool settleReplaced(const Replaced& replaced, bool fileChanged, bool typed)
 {
     const char* why = NULL;
-    switch (whoChanged(!holdsSyncedBytes(replaced.oldPath), typed)) {
+    switch (whoChanged(fileChanged, typed)) {
     case FILE_CHANGED:
         // The write landed after the look before the save.
         if (MoveFileExA(replaced.oldPath, plugin.textTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -279,7 +279,7 @@ static bool settleReplaced(const Replaced& replaced, bool typed)
 static bool mergeBeforeSave(int* units, int* size, unsigned long long* hash)
 {
     FileStamp stamp;
-    bool merged = mergeOutsideText(&stamp) != MERGE_NOT_MADE;
+    bool merged = mergeOutsideText(plugin.textPath, &stamp) != MERGE_NOT_MADE;
     if (merged) {
         const TextMerge& merge = plugin.merge;
         setSynced(merge.file, merge.fileSize, true);
@@ -291,19 +291,42 @@ static bool mergeBeforeSave(int* units, int* size, unsigned long long* hash)
     return merged;
 }
 
-static void saveTextLocked(bool atEnd)
+// Another program wrote jotlet.txt between the look before the save and the
+// replace, and the editor had typing: the bytes the replace moved aside are
+// merged in as a look would have merged them, and the save goes round again
+// with the merge. The note and the file now agree on what this save wrote
+// (still in textBuffer). False where no merge was made: the bytes are then
+// settled as before, kept as a copy.
+static bool mergeReplaced(const Replaced& replaced, int size, unsigned long long hash)
+{
+    TextMerge& merge = plugin.merge;
+    memcpy(merge.written, plugin.textBuffer, size);
+    FileStamp stamp;
+    if (mergeOutsideText(replaced.oldPath, &stamp) == MERGE_NOT_MADE)
+        return false;
+    // A conflict kept them as the run's copy; otherwise they are in the text.
+    DeleteFileA(replaced.oldPath);
+    plugin.textStamp = replaced.written;
+    setSynced(merge.written, size, true);
+    plugin.syncedTextHash = hash;
+    return true;
+}
+
+// One round of a save: true where another round should write a merge made
+// after the replace (mayMerge allows one).
+static bool saveTextOnce(bool atEnd, bool mayMerge)
 {
     if (!plugin.editWnd)
-        return;
+        return false;
     int units = 0;
     int size = storeEditorText(&units);
     // The editor's limit keeps its text within the buffer.
     if (size < 0)
-        return;
+        return false;
     // A folder too deep for the text's path has no place for a copy either.
     if (!plugin.textPath[0]) {
         keepUnsaved(size, atEnd, ERROR_FILENAME_EXCED_RANGE);
-        return;
+        return false;
     }
     unsigned long long hash = textHash(plugin.wideText, units);
     bool typed = hash != plugin.syncedTextHash;
@@ -312,7 +335,7 @@ static void saveTextLocked(bool atEnd)
             keepUnsaved(size, atEnd, 0);
         else if (!atEnd)
             reloadText();
-        return;
+        return false;
     }
 
     FileStamp now = stampOf(plugin.textPath);
@@ -321,13 +344,13 @@ static void saveTextLocked(bool atEnd)
         // The other program's text is the newer one: show it, write nothing.
         if (!atEnd)
             takeInOutsideText();
-        return;
+        return false;
     }
     if (whoChanged(outside, typed) == BOTH_CHANGED) {
         bool merged = mergeBeforeSave(&units, &size, &hash);
         // A merge was checked to fit the stored form.
         if (size < 0)
-            return;
+            return false;
         if (merged) {
             typed = hash != plugin.syncedTextHash;
             outside = false;
@@ -345,10 +368,15 @@ static void saveTextLocked(bool atEnd)
         saved = replaceCapturing(plugin.textTarget, plugin.textBuffer, size, &replaced);
         error = GetLastError();
     }
-    if (replaced.oldPath[0] && settleReplaced(replaced, typed)) {
-        if (!atEnd)
-            takeInOutsideText();
-        return;
+    if (replaced.oldPath[0]) {
+        bool fileChanged = !holdsSyncedBytes(replaced.oldPath);
+        if (saved && fileChanged && typed && mayMerge && mergeReplaced(replaced, size, hash))
+            return true;
+        if (settleReplaced(replaced, fileChanged, typed)) {
+            if (!atEnd)
+                takeInOutsideText();
+            return false;
+        }
     }
     if (saved) {
         plugin.textStamp = replaced.written;
@@ -357,18 +385,25 @@ static void saveTextLocked(bool atEnd)
         plugin.unsavedPath[0] = 0;
         forgetTakeIn();
         recoveryReached();
-        return;
+        return false;
     }
     // Where nothing was typed and nothing else wrote the file, it still holds
     // this very text.
     if (typed || outside)
         keepUnsaved(size, atEnd, error);
+    return false;
 }
+
+// A few rounds at most: each is another program's write landing within
+// the save, and the last keeps what it found instead of merging it.
+#define SAVE_ROUNDS 3
 
 static void saveTextNow(bool atEnd)
 {
     lockTextFile();
-    saveTextLocked(atEnd);
+    int round = 1;
+    while (saveTextOnce(atEnd, round < SAVE_ROUNDS))
+        round++;
     unlockTextFile();
 }
 

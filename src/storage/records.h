@@ -81,6 +81,9 @@ struct TextMerge {
     WCHAR theirs[TEXT_BUFFER_SIZE];
     int theirsUnits;
     WCHAR merged[TEXT_BUFFER_SIZE];
+    // What a save wrote while another program's write landed: the text the
+    // note and the file agree on once that write is merged in.
+    char written[TEXT_BUFFER_SIZE];
     char outsidePath[TEXT_PATH_SIZE];
 };
 

@@ -43,7 +43,12 @@ void lockTextFile()
             plugin.textLock = lock;
             return;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return;
+        // A folder of that name is no note's lock, and never goes away.
+        DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return;
         if (lockIsStale(path) && DeleteFileA(path))
             continue;

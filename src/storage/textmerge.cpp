@@ -73,7 +73,7 @@ static void putMerged(int oursUnits, int mergedUnits, const int* marks)
     SendMessageW(plugin.editWnd, EM_SCROLLCARET, 0, 0);
 }
 
-OutsideMerge mergeOutsideText(FileStamp* stamp)
+OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp)
 {
     TextMerge& merge = plugin.merge;
     // Only a Unicode editor takes any text the file may hold, and only a
@@ -81,7 +81,7 @@ OutsideMerge mergeOutsideText(FileStamp* stamp)
     if (!plugin.unicodeEditor || plugin.syncedSize <= 0 || plugin.originalPending || plugin.textNotLoaded)
         return MERGE_NOT_MADE;
     FileRead read;
-    if (!readWholeFile(plugin.textPath, false, &read) || !read.fits || read.got > sizeof(merge.file))
+    if (!readWholeFile(path, false, &read) || !read.fits || read.got > sizeof(merge.file))
         return MERGE_NOT_MADE;
     memcpy(merge.file, plugin.wideText, read.got);
     merge.fileSize = read.got;

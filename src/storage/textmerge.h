@@ -21,8 +21,9 @@ enum OutsideMerge {
     MERGE_CONFLICT,
 };
 
-// Reads jotlet.txt and merges its text into the editor's against the text
-// both last agreed on (syncedText). stamp gets the file's stamp as read.
-OutsideMerge mergeOutsideText(FileStamp* stamp);
+// Reads jotlet.txt (at path, or the bytes a save moved aside from it) and
+// merges its text into the editor's against the text both last agreed on
+// (syncedText). stamp gets the file's stamp as read.
+OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp);
 
 #endif

@@ -125,6 +125,32 @@ TEST_F(WriteRaces, AWriteDuringTheSaveIsNeverLost)
     }
 }
 
+// A sync tool bringing another machine's lines in while the save runs: they
+// are merged in as they would have been a moment earlier, not set aside.
+TEST_F(WriteRaces, AWriteOnOtherLinesDuringTheSaveIsMergedIn)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "first\r\nsecond\r\n"));
+    start();
+    typeAtEnd("third");
+    {
+        ImportReplacement move(shellPluginModule(), "KERNEL32.dll", "MoveFileExA", (void*)writingMoveFileEx);
+        ASSERT_TRUE(move.replaced());
+        writer.text = "zeroth\r\nfirst\r\nsecond\r\n";
+        writer.armed = true;
+        tick();
+        EXPECT_FALSE(writer.armed) << "the other program wrote";
+    }
+    EXPECT_EQ(readFileBytes(textPath()), withZero("zeroth\r\nfirst\r\nsecond\r\nthird"));
+    EXPECT_EQ(editorText(), "zeroth\r\nfirst\r\nsecond\r\nthird");
+    EXPECT_TRUE(keptFiles(pluginFolder, "outside").empty()) << "nothing to keep: both texts are in the file";
+    EXPECT_FALSE(fileExists(textPath() + ".was"));
+    typeAtEnd("!");
+    tick();
+    EXPECT_EQ(readFileBytes(textPath()), withZero("zeroth\r\nfirst\r\nsecond\r\nthird!")) << "agreed since";
+    EXPECT_TRUE(keptFiles(pluginFolder, "outside").empty());
+    EXPECT_NE(stop(), 0);
+}
+
 // A save moves the old file aside before the new one takes its name; bytes
 // found aside (a save cut short, a copy that could not be made) are put back
 // or kept, never written over.
