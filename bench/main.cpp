@@ -332,7 +332,7 @@ static void findRows(const Options& options, HWND note)
 #define HISTORY_FILES 80
 
 static HWND historyRows(const Options& options, HWND note, const std::string& historyFolder, const Pair& startup,
-                        const std::string& rcPath)
+                        const std::string& rcPath, const std::string& textPath)
 {
     HistoryFigures figures;
     menuHistoryFigures(note, historyFolder, HISTORY_FILES, options.repeats / 10, &figures);
@@ -348,6 +348,8 @@ static HWND historyRows(const Options& options, HWND note, const std::string& hi
              "The menu opens later when the note has kept many earlier texts.");
 
     stopNote();
+    // The start-up above found no jotlet.txt; the rows since left a full one.
+    DeleteFileA(textPath.c_str());
     Pair withHistory = startupFigures(options.runs, rcPath);
     addTimed("Start-up, 80 earlier texts in the history folder; baseline: the start-up above, with none",
              withHistory.note, startup.note, HISTORY_STARTUP_GOAL, 0,
@@ -484,7 +486,7 @@ int main(int argc, char** argv)
     findRows(options, note);
     textFormRows(options, note, pluginFolder + "jotlet.txt");
     mergeRows(options);
-    note = historyRows(options, note, historyFolder, startup, rcPath);
+    note = historyRows(options, note, historyFolder, startup, rcPath, pluginFolder + "jotlet.txt");
     if (!note) {
         fprintf(stderr, "the note did not start again\n");
         return 1;
