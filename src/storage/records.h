@@ -181,6 +181,8 @@ struct PluginState {
     // run wrote the recovery file.
     bool recoveryArmed;
     bool recoveryWritten;
+    // The recovery file as this run last wrote it.
+    FileStamp recoveryStamp;
     // The last load could not read the file: saves keep the text aside.
     bool textNotLoaded;
     // The file was not taken whole: its original is kept before it is replaced.

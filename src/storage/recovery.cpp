@@ -5,6 +5,7 @@
 #include "storage/keptcopy.h"
 #include "storage/records.h"
 #include "storage/safewrite.h"
+#include "storage/textlock.h"
 #include "storage/timers.h"
 
 // The timer belongs to the note window, which the editor lies in; the
@@ -29,15 +30,38 @@ void armRecovery()
     plugin.recoveryArmed = SetTimer(timerWindow(), TIMER_RECOVERY, RECOVERY_PERIOD_MS, NULL) != 0;
 }
 
+// Two notes that keep one jotlet.txt (two shells on one folder) keep one
+// recovery file: the one there is this note's only while it is as this note
+// wrote it. Another note's unsaved typing is never removed or written over.
+static bool recoveryIsOurs(const char* path)
+{
+    return plugin.recoveryWritten && sameStamp(stampOf(path), plugin.recoveryStamp);
+}
+
 void recoveryReached()
 {
     disarmRecovery();
     if (!plugin.recoveryWritten)
         return;
     char path[TEXT_PATH_SIZE];
-    if (recoveryPath(path, sizeof(path)))
+    lockTextFile();
+    if (recoveryPath(path, sizeof(path)) && recoveryIsOurs(path))
         DeleteFileA(path);
+    unlockTextFile();
     plugin.recoveryWritten = false;
+}
+
+// Writes the recovery file, keeping another note's first.
+static bool writeRecovery(const char* path, int size)
+{
+    char kept[TEXT_PATH_SIZE];
+    if (stampOf(path).present && !recoveryIsOurs(path) && !keepByMoving(KEPT_UNSAVED, path, kept, sizeof(kept)))
+        return false;
+    if (!replaceFileContents(path, plugin.textBuffer, size))
+        return false;
+    plugin.recoveryStamp = stampOf(path);
+    plugin.recoveryWritten = true;
+    return true;
 }
 
 void keepRecovery()
@@ -58,10 +82,11 @@ void keepRecovery()
         return;
     }
     // A write that failed is tried again at the next tick.
-    if (replaceFileContents(path, plugin.textBuffer, size)) {
-        plugin.recoveryWritten = true;
+    lockTextFile();
+    bool written = writeRecovery(path, size);
+    unlockTextFile();
+    if (written)
         disarmRecovery();
-    }
 }
 
 void takeInRecovery()

@@ -206,4 +206,33 @@ TEST_F(Recovery, TheTimerRunsOnlyWhileThereIsUnsavedTyping)
     EXPECT_NE(stop(), 0);
 }
 
+// A second shell on the same folder keeps its unsaved typing in the same
+// recovery file: this note never removes it, and keeps it before writing
+// its own there.
+TEST_F(Recovery, AnotherNotesRecoveryFileIsNeitherRemovedNorWrittenOver)
+{
+    writeSettings(rcPath(), {"jotlet.autoSave: false"});
+    ASSERT_TRUE(writeFileBytes(textPath(), "memo"));
+    start();
+    typeAtEnd(" mine");
+    tick(NOTE_TIMER_RECOVERY);
+    ASSERT_EQ(readFileBytes(recoveryPath()), withZero("memo mine"));
+
+    ASSERT_TRUE(writeFileBytes(recoveryPath(), withZero("memo, the other note's typing")));
+    typeAtEnd(" again");
+    tick(NOTE_TIMER_RECOVERY);
+    EXPECT_EQ(readFileBytes(recoveryPath()), withZero("memo mine again"));
+    std::vector<std::string> unsaved = keptFiles(pluginFolder, "unsaved");
+    ASSERT_EQ(unsaved.size(), 1u) << "the other note's typing is kept before this note writes";
+    EXPECT_EQ(readFileBytes(pluginFolder + unsaved[0]), withZero("memo, the other note's typing"));
+
+    ASSERT_TRUE(writeFileBytes(recoveryPath(), withZero("memo, the other note typed on")));
+    broadcast("@JotletSaveSettings");
+    EXPECT_EQ(readFileBytes(textPath()), withZero("memo mine again"));
+    EXPECT_EQ(readFileBytes(recoveryPath()), withZero("memo, the other note typed on"))
+        << "this note's save leaves the other note's recovery alone";
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(recoveryPath()), withZero("memo, the other note typed on"));
+}
+
 } // namespace
