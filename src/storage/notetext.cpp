@@ -192,8 +192,13 @@ static void keepUnsaved(int size, bool atEnd, DWORD textError)
     // an older text at the next start.
     if (kept)
         recoveryReached();
-    if (!kept && atEnd)
-        reportTextNotStored(textError, GetLastError());
+    // Told once the save has let go of the lock: the box waits for the user,
+    // and another note's saves must not wait with it.
+    if (!kept && atEnd) {
+        plugin.notStored.pending = true;
+        plugin.notStored.textError = textError;
+        plugin.notStored.keptError = GetLastError();
+    }
 }
 
 // Who changed the text since the note and jotlet.txt last agreed on it: the
@@ -405,6 +410,10 @@ static void saveTextNow(bool atEnd)
     while (saveTextOnce(atEnd, round < SAVE_ROUNDS))
         round++;
     unlockTextFile();
+    if (plugin.notStored.pending) {
+        plugin.notStored.pending = false;
+        reportTextNotStored(plugin.notStored.textError, plugin.notStored.keptError);
+    }
 }
 
 void saveText()

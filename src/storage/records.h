@@ -189,6 +189,13 @@ struct PluginState {
     bool originalPending;
     // The kept copy that a run of failed saves keeps up to date.
     char unsavedPath[TEXT_PATH_SIZE];
+    // A save at the end could store the text nowhere: the box that says so,
+    // and why, waits until the save has let go of the lock.
+    struct {
+        bool pending;
+        DWORD textError;
+        DWORD keptError;
+    } notStored;
     // The lock file beside jotlet.txt while a save or load holds it, and
     // how many holds are nested (storage/textlock.h).
     HANDLE textLock;

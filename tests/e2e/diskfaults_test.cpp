@@ -154,9 +154,10 @@ protected:
 // on the screen while the box is open, and the box's caption and words.
 class EndOfNoteBox {
 public:
-    explicit EndOfNoteBox(const std::string& text)
+    EndOfNoteBox(const std::string& text, const std::string& folder)
         : answers_(IDOK)
         , text_(text)
+        , folder_(folder)
     {
         answers_.setBeforePress(look, this);
     }
@@ -168,6 +169,8 @@ public:
         EXPECT_NE(answers_.text(0).find(namedPath), std::string::npos) << answers_.text(0);
         EXPECT_NE(answers_.text(0).find("jotlet-unsaved-"), std::string::npos) << answers_.text(0);
         EXPECT_TRUE(noteShownWithText_) << "the note and its text were on the screen behind the box";
+        EXPECT_FALSE(lockHeld_) << "the box waits for the user with the text file's lock let go: another note's "
+                                   "saves go on";
     }
 
     void expectNotShown() { EXPECT_EQ(answers_.count(), 0) << (answers_.count() ? answers_.text(0) : ""); }
@@ -180,11 +183,14 @@ private:
         HWND editor = note ? FindWindowExA(note, NULL, "Edit", NULL) : NULL;
         self->noteShownWithText_ =
             note && IsWindowVisible(note) && IsWindowEnabled(note) && editor && textOf(editor) == self->text_;
+        self->lockHeld_ = !filesMatching(self->folder_, "*.lock").empty();
     }
 
     DialogAnswerer answers_;
     std::string text_;
+    std::string folder_;
     bool noteShownWithText_ = false;
+    bool lockHeld_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -323,7 +329,7 @@ TEST_F(DiskFull, SavesThatDoNotFitLeaveBothFilesWholeAndTheNoteRunsOn)
         {
             // The one box: the text can be stored nowhere, and the note
             // still shows it while the box is open.
-            EndOfNoteBox box(typed + "\r\nlast words");
+            EndOfNoteBox box(typed + "\r\nlast words", pluginFolder);
             fire(END_PLUGIN);
             box.expectShownOnce(textPath());
         }
@@ -494,7 +500,7 @@ TEST_F(ReadOnlyFolder, StoredSettingsAndTextAreUsedAndEveryWriteFailsQuietly)
     EXPECT_EQ(answers.count(), 0) << "nothing is reported while the note runs";
     setEditorText("typed again");
     {
-        EndOfNoteBox box("typed again");
+        EndOfNoteBox box("typed again", pluginFolder);
         fire(END_PLUGIN);
         box.expectShownOnce(textPath());
     }
@@ -518,7 +524,7 @@ TEST_F(ReadOnlyFolder, FirstStartInABareFolderRunsOnDefaultsAndCreatesNothing)
     expectRunsOn("nowhere to keep this", 170);
     EXPECT_EQ(answers.count(), 0) << "nothing is reported while the note runs";
     {
-        EndOfNoteBox box("nowhere to keep this");
+        EndOfNoteBox box("nowhere to keep this", pluginFolder);
         fire(END_PLUGIN);
         box.expectShownOnce(textPath());
     }
@@ -742,7 +748,7 @@ TEST_F(DiskFaults, DeepFoldersKeepFilesOnlyWhereTheirPathsFit)
             expectRunsOn(typed, 150);
             {
                 // Where the text cannot be stored, the user is told at the end.
-                EndOfNoteBox box(typed);
+                EndOfNoteBox box(typed, pluginFolder);
                 fire(END_PLUGIN);
                 if (textReachable)
                     box.expectNotShown();
