@@ -18,6 +18,12 @@ run_timeout=2400      # seconds, for the whole ctest run
 
 prefix=$build/wineprefix
 
+# Wine names Unix files in the locale's character set; without one (a bare
+# environment, a cron job) a test's file named with "ä" cannot be made.
+if [ -z "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ]; then
+  export LANG=C.UTF-8
+fi
+
 # A second run in the same build folder would rebuild the programs under the
 # first one's feet and share its Wine session; it is refused instead, for the
 # whole run, the fuzzing included. The lock is this script's alone: nothing
