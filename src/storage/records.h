@@ -200,6 +200,7 @@ struct PluginState {
     // how many holds are nested (storage/textlock.h).
     HANDLE textLock;
     int textLockDepth;
+    FileStamp textLockStamp;
     TextMerge merge;
 
     // The run has taken its snapshot of the text it found (or found none to

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "storage/filestamp.h"
 #include "storage/paths.h"
 #include "storage/records.h"
 
@@ -25,6 +26,14 @@ static bool lockIsStale(const char* path)
     return current.QuadPart > written.QuadPart && current.QuadPart - written.QuadPart > TEXT_LOCK_STALE * 10000ULL;
 }
 
+// A system that does not delete a file when its handle closes (as Windows
+// 95 may not) leaves this note's own last lock behind: known by its stamp,
+// it is never waited for.
+static bool isOwnLeftover(const char* path)
+{
+    return plugin.textLockStamp.present && sameStamp(stampOf(path), plugin.textLockStamp);
+}
+
 void lockTextFile()
 {
     if (plugin.textLockDepth++ > 0)
@@ -41,6 +50,7 @@ void lockTextFile()
                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, NULL);
         if (lock != INVALID_HANDLE_VALUE) {
             plugin.textLock = lock;
+            plugin.textLockStamp = stampOf(path);
             return;
         }
         DWORD error = GetLastError();
@@ -50,7 +60,7 @@ void lockTextFile()
         DWORD attributes = GetFileAttributesA(path);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return;
-        if (lockIsStale(path) && DeleteFileA(path))
+        if ((lockIsStale(path) || isOwnLeftover(path)) && DeleteFileA(path))
             continue;
         if (GetTickCount() - started >= TEXT_LOCK_WAIT)
             return;

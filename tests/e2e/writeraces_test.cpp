@@ -282,6 +282,44 @@ TEST_F(WriteRaces, ALockLeftBehindDoesNotStopTheSave)
     EXPECT_NE(stop(), 0);
 }
 
+// A system that keeps a file after its last handle closed (Windows 95 may
+// not honour FILE_FLAG_DELETE_ON_CLOSE) leaves the note's own lock behind:
+// the next save takes it back at once instead of waiting it out.
+HANDLE WINAPI keepingCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                 DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    return CreateFileA(name, access, share, security, disposition, flags & ~FILE_FLAG_DELETE_ON_CLOSE, templateFile);
+}
+
+int sleepsTaken = 0;
+
+VOID WINAPI countingSleep(DWORD milliseconds)
+{
+    sleepsTaken++;
+    Sleep(milliseconds);
+}
+
+TEST_F(WriteRaces, TheNotesOwnLockLeftBehindIsNotWaitedFor)
+{
+    ASSERT_TRUE(writeFileBytes(textPath(), "memo"));
+    start();
+    {
+        ImportReplacement create(shellPluginModule(), "KERNEL32.dll", "CreateFileA", (void*)keepingCreateFileA);
+        ImportReplacement sleep(shellPluginModule(), "KERNEL32.dll", "Sleep", (void*)countingSleep);
+        ASSERT_TRUE(create.replaced() && sleep.replaced());
+        sleepsTaken = 0;
+        typeAtEnd(" one");
+        tick();
+        ASSERT_TRUE(fileExists(textPath() + ".lock")) << "the system kept the lock";
+        typeAtEnd(" two");
+        tick();
+        EXPECT_EQ(sleepsTaken, 0) << "the note did not wait for its own lock";
+        EXPECT_EQ(readFileBytes(textPath()), withZero("memo one two"));
+    }
+    EXPECT_NE(stop(), 0);
+    EXPECT_FALSE(fileExists(textPath() + ".lock")) << "taken back, and gone with its handle";
+}
+
 // ---- the forms of the file ----
 
 class StoredForms : public WriteRaces {};
