@@ -15,15 +15,6 @@
 #define FLOOR_OFFSET 400
 #define NOTE_EDGE 4
 
-static double timedCommand(HWND note, const char* text)
-{
-    double started = nowMicros();
-    SendMessageA(note, HOST_MSG_BROADCAST, 0, (LPARAM)text);
-    double took = nowMicros() - started;
-    pumpMessages();
-    return took;
-}
-
 static RECT insetRect(int width, int height, int edge)
 {
     RECT inside = {edge, edge, width - edge, height - edge};

@@ -10,15 +10,6 @@
 // The bare EDIT's popup lies beside the note, never over it.
 #define FLOOR_OFFSET 400
 
-static double timedReload(HWND note)
-{
-    double started = nowMicros();
-    SendMessageA(note, HOST_MSG_BROADCAST, 0, (LPARAM) "@JotletReloadSettings");
-    double took = nowMicros() - started;
-    pumpMessages();
-    return took;
-}
-
 // A change a user could make, the text keeping its size: the first letter's
 // case turns over.
 static void changeFirstLetter(HWND editor, int round)
@@ -63,11 +54,11 @@ GrowthFigures growthFigures(HWND note, const std::string& textPath, int textSize
     Samples reloadEmpty, reloadFull;
     plainWrite(textPath.c_str(), &zero, 1);
     for (int i = 0; i < fileCount; i++)
-        reloadEmpty.add(timedReload(note));
+        reloadEmpty.add(timedCommand(note, "@JotletReloadSettings"));
     plainWrite(textPath.c_str(), text.c_str(), fileSize);
     plainWrite(floorPath.c_str(), text.c_str(), fileSize);
     for (int i = 0; i < fileCount; i++) {
-        reloadFull.add(timedReload(note));
+        reloadFull.add(timedCommand(note, "@JotletReloadSettings"));
         if (GetWindowTextLengthA(editor) != textSize)
             figures.intact = false;
         SetWindowTextA(bare, "");

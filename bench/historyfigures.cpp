@@ -37,16 +37,22 @@ void fillHistory(const std::string& historyFolder, int count)
     }
 }
 
-void emptyHistory(const std::string& historyFolder)
+// Removes the files in folder that match pattern.
+static void removeMatching(const std::string& folder, const char* pattern)
 {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((historyFolder + "*.txt").c_str(), &data);
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do
-        DeleteFileA((historyFolder + data.cFileName).c_str());
+        DeleteFileA((folder + data.cFileName).c_str());
     while (FindNextFileA(find, &data));
     FindClose(find);
+}
+
+void emptyHistory(const std::string& historyFolder)
+{
+    removeMatching(historyFolder, "*.txt");
 }
 
 static double timedPopup(HWND note)
@@ -61,21 +67,12 @@ static double timedPopup(HWND note)
     return took;
 }
 
-static double timedRefresh(HWND note)
-{
-    double started = nowMicros();
-    SendMessageA(note, HOST_MSG_BROADCAST, 0, (LPARAM) "@JotletSnapToEdge");
-    double took = nowMicros() - started;
-    pumpMessages();
-    return took;
-}
-
 static void measureMenu(HWND note, int count, Samples* refresh, Samples* popup)
 {
     // The popup reads the list; the refreshes show it as read.
     timedPopup(note);
     for (int i = 0; i < count; i++) {
-        refresh->add(timedRefresh(note));
+        refresh->add(timedCommand(note, "@JotletSnapToEdge"));
         if (i % 10 == 0)
             popup->add(timedPopup(note));
     }
@@ -84,15 +81,8 @@ static void measureMenu(HWND note, int count, Samples* refresh, Samples* popup)
 // The kept copies earlier rows left beside jotlet.txt would be listed too.
 static void removeKeptCopies(const std::string& historyFolder)
 {
-    std::string folder = historyFolder.substr(0, historyFolder.find_last_of('\\', historyFolder.size() - 2) + 1);
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "jotlet-*-*.txt").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do
-        DeleteFileA((folder + data.cFileName).c_str());
-    while (FindNextFileA(find, &data));
-    FindClose(find);
+    removeMatching(historyFolder.substr(0, historyFolder.find_last_of('\\', historyFolder.size() - 2) + 1),
+                   "jotlet-*-*.txt");
 }
 
 void menuHistoryFigures(HWND note, const std::string& historyFolder, int files, int count, HistoryFigures* figures)

@@ -17,15 +17,6 @@ static const RECT FLOOR_RECT = {600, 100, 720, 180};
 #define APPENDED_LINE "one more line"
 #define APPENDED_LINE_W L"one more line"
 
-static double timedCommand(HWND note, const char* text)
-{
-    double started = nowMicros();
-    SendMessageA(note, HOST_MSG_BROADCAST, 0, (LPARAM)text);
-    double took = nowMicros() - started;
-    pumpMessages();
-    return took;
-}
-
 static void focusOn(HWND window)
 {
     SetForegroundWindow(window);

@@ -54,24 +54,35 @@ RECT editorWithin(HWND note)
     return editor;
 }
 
+// One start of the note, timed from beginPlugin to a visible, painted note
+// (finding the window is not counted): the running note, or null (stopped)
+// when it did not start and show.
+static HWND timedStart(double* took)
+{
+    double started = nowMicros();
+    int result = shellBeginPlugin();
+    double begun = nowMicros();
+    HWND note = findNote();
+    double painting = nowMicros();
+    bool shown = note && IsWindowVisible(note);
+    UpdateWindow(note);
+    *took = (begun - started) + (nowMicros() - painting);
+    if (result == 0 && shown)
+        return note;
+    if (result == 0)
+        stopNote();
+    return NULL;
+}
+
 Pair startupFigures(int runs, const std::string& rcPath)
 {
     Pair pair;
     // The first start of each kind loads code and fonts; it is not counted.
     for (int run = -1; run < runs; run++) {
-        double started = nowMicros();
-        int result = shellBeginPlugin();
-        double begun = nowMicros();
-        HWND note = findNote();
-        double painting = nowMicros();
-        bool shown = note && IsWindowVisible(note);
-        UpdateWindow(note);
-        double painted = nowMicros();
-        if (result != 0 || !shown) {
-            if (result == 0)
-                stopNote();
+        double took = 0;
+        HWND note = timedStart(&took);
+        if (!note)
             return pair;
-        }
         RECT window;
         GetWindowRect(note, &window);
         RECT editor = editorWithin(note);
@@ -81,7 +92,7 @@ Pair startupFigures(int runs, const std::string& rcPath)
         double reads = shellSettingsReads(rcPath.c_str());
         if (run < 0)
             continue;
-        pair.note.add((begun - started) + (painted - painting));
+        pair.note.add(took);
         pair.baseline.add(bare);
         pair.second.add(layered + reads);
     }
@@ -94,19 +105,10 @@ Pair memoStartupFigures(int runs, const std::string& textPath, int textSize)
     std::string text = benchText(textSize);
     for (int run = -1; run < runs; run++) {
         plainWrite(textPath.c_str(), text.c_str(), (DWORD)text.size());
-        double started = nowMicros();
-        int result = shellBeginPlugin();
-        double begun = nowMicros();
-        HWND note = findNote();
-        double painting = nowMicros();
-        bool shown = note && IsWindowVisible(note);
-        UpdateWindow(note);
-        double painted = nowMicros();
-        if (result != 0 || !shown) {
-            if (result == 0)
-                stopNote();
+        double took = 0;
+        HWND note = timedStart(&took);
+        if (!note)
             break;
-        }
         RECT window;
         GetWindowRect(note, &window);
         RECT editor = editorWithin(note);
@@ -122,7 +124,7 @@ Pair memoStartupFigures(int runs, const std::string& textPath, int textSize)
             break;
         if (run < 0)
             continue;
-        pair.note.add((begun - started) + (painted - painting));
+        pair.note.add(took);
         pair.baseline.add(bare);
     }
     const char zero = 0;
@@ -170,15 +172,20 @@ Samples painterFigure(HWND note, int count)
     return samples;
 }
 
+double timedCommand(HWND note, const char* text)
+{
+    double started = nowMicros();
+    SendMessageA(note, HOST_MSG_BROADCAST, 0, (LPARAM)text);
+    double took = nowMicros() - started;
+    pumpMessages();
+    return took;
+}
+
 Samples commandFigure(HWND note, const char* text, int count)
 {
     Samples samples;
-    for (int i = 0; i < count; i++) {
-        double started = nowMicros();
-        SendMessageA(note, HOST_MSG_BROADCAST, 0, (LPARAM)text);
-        samples.add(nowMicros() - started);
-        pumpMessages();
-    }
+    for (int i = 0; i < count; i++)
+        samples.add(timedCommand(note, text));
     return samples;
 }
 

@@ -41,6 +41,9 @@ Samples painterFigure(HWND note, int count);
 // One command text sent as the shell sends it (SendMessageA, no pumping in
 // the span); what it leaves queued is delivered between samples.
 Samples commandFigure(HWND note, const char* text, int count);
+// One command text sent as the shell broadcasts it; the messages it leaves
+// are delivered after the clock stops.
+double timedCommand(HWND note, const char* text);
 
 // A memo of exactly size bytes: lines of 78 characters ending in CR LF.
 std::string benchText(int size);
