@@ -180,7 +180,9 @@ TEST_P(EarlierTextsByHand, SelectAllMistakeIsMendedFromTheMenu)
     ASSERT_TRUE(shellMenuIsOpen("JTL_Earlier"));
 
     std::string page = snapshotPage(openMenuSnapshot("JTL_Earlier"), "JTL_Earlier");
-    std::vector<std::string> first = split(split(page, '\n')[1], '\t');
+    std::vector<std::string> lines = split(page, '\n');
+    ASSERT_GE(lines.size(), 2u) << page;
+    std::vector<std::string> first = split(lines[1], '\t');
     ASSERT_EQ(first.size(), 12u) << page;
     const std::string title = first[4];
     EXPECT_NE(title.find(form.titleWords), std::string::npos) << "the newest entry is the memo: " << title;

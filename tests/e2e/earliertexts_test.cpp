@@ -460,6 +460,9 @@ TEST_F(EarlierTexts, KeptCopiesAndSnapshotsAreListedNewestFirstAndRestoreAsOneSt
 
     std::vector<MenuEntry> entries = shownEntries();
     ASSERT_EQ(entries.size(), 7u) << lastMenuSnapshot();
+    // The titles' day and time are the locale's; in US English, written out.
+    if (GetUserDefaultLCID() == MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT))
+        EXPECT_EQ(entries[0].title.substr(0, 18), "Sat 12 Dec 2:04 PM") << entries[0].title;
     EXPECT_EQ(entries[0].title,
               dayAndTime(shifted(fakeNow, -60)) + DOT + "unsaved" + DOT + "22 B" + DOT + "Unsaved words line 2");
     EXPECT_EQ(entries[0].command, "@JotletRestore jotlet-unsaved-" + stamp(shifted(fakeNow, -60)) + ".txt");

@@ -2,10 +2,9 @@
 // pressed through the X server as a user presses it, brings the note up and
 // hands the focus back; "@JotletAppend" adds a line from a script.
 #include "placement_support.h"
+#include "pinned.h"
 #include "realinput.h"
 
-#include "storage/records.h"
-#include "storage/timers.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ TEST_F(JotKey, TheBoundKeyBringsTheNoteUpAndHandsTheFocusBack)
         EXPECT_EQ(end, 3u);
         // While the editor has the focus the note stays out, ticks or not.
         if (row.state == TUCKED)
-            pumpFor(AUTOHIDE_POLL_MS * 3);
+            pumpFor(AUTOHIDE_PERIOD_MS * 3);
         EXPECT_EQ(windowPlacement(), home);
 
         ASSERT_EQ(xdotool({"type", "X"}), "");
@@ -140,7 +139,7 @@ std::string repeated(char c, size_t count)
     return std::string(count, c);
 }
 
-const std::string LONG_MEMO = repeated('x', TEXT_LIMIT - 2 - 5);
+const std::string LONG_MEMO = repeated('x', NOTE_TEXT_LIMIT - 2 - 5);
 
 struct AppendRow {
     const char* label;

@@ -12,13 +12,6 @@
 
 namespace {
 
-// Removes every kept copy, so that each case of a table starts bare.
-void removeKeptFiles(const std::string& folder)
-{
-    for (const std::string& name : filesMatching(folder, "jotlet-*-*.txt"))
-        DeleteFileA((folder + name).c_str());
-}
-
 void typeChars(HWND editor, const std::string& keys)
 {
     for (char c : keys)

@@ -10,19 +10,6 @@
 
 namespace {
 
-std::vector<std::string> outsideCopies(const std::string& folder)
-{
-    std::vector<std::string> names = filesMatching(folder, "jotlet-outside-*.txt");
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void removeKeptFiles(const std::string& folder)
-{
-    for (const std::string& name : filesMatching(folder, "jotlet-*-*.txt"))
-        DeleteFileA((folder + name).c_str());
-}
-
 class MergeText : public NoteTest {
 protected:
     void tick() { EXPECT_EQ(sendNote(WM_TIMER, NOTE_TIMER_AUTOSAVE, 0), 0); }
@@ -97,7 +84,7 @@ TEST_F(MergeText, ConflictsKeepOneCopyBroughtUpToDate)
     typeAt(12, " A1");
     ASSERT_TRUE(writeFileBytes(textPath(), withZero("top\r\nshared\r\nline B1\r\nend")));
     tick();
-    std::vector<std::string> kept = outsideCopies(pluginFolder);
+    std::vector<std::string> kept = keptFiles(pluginFolder, "outside");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), withZero("top\r\nshared\r\nline B1\r\nend"));
     // Where both changed a line the editor's stays; the rest is merged.
@@ -108,7 +95,7 @@ TEST_F(MergeText, ConflictsKeepOneCopyBroughtUpToDate)
     typeAt(20, " A2");
     ASSERT_TRUE(writeFileBytes(textPath(), withZero("top\r\nshared\r\nline B1 B2\r\nend")));
     tick();
-    EXPECT_EQ(outsideCopies(pluginFolder), kept);
+    EXPECT_EQ(keptFiles(pluginFolder, "outside"), kept);
     EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), withZero("top\r\nshared\r\nline B1 B2\r\nend"));
     EXPECT_EQ(readFileBytes(textPath()), withZero("top\r\nshared\r\nline A1 A2\r\nend"));
 
@@ -117,7 +104,7 @@ TEST_F(MergeText, ConflictsKeepOneCopyBroughtUpToDate)
     typeAt(23, " A3");
     ASSERT_TRUE(writeFileBytes(textPath(), withZero("top\r\nshared\r\nsomething else\r\nend")));
     tick();
-    std::vector<std::string> both = outsideCopies(pluginFolder);
+    std::vector<std::string> both = keptFiles(pluginFolder, "outside");
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), withZero("top\r\nshared\r\nline B1 B2\r\nend"));
     for (const std::string& name : both)
@@ -143,7 +130,7 @@ TEST_F(MergeText, AFileNotTakenWholeIsKeptNotMerged)
         tick();
         EXPECT_EQ(textOf(editor()), "memo\r\nend typed");
         EXPECT_EQ(readFileBytes(textPath()), withZero("memo\r\nend typed"));
-        std::vector<std::string> kept = outsideCopies(pluginFolder);
+        std::vector<std::string> kept = keptFiles(pluginFolder, "outside");
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(readFileBytes(pluginFolder + kept[0]), bytes);
         EXPECT_NE(stop(), 0);

@@ -10,7 +10,6 @@
 
 namespace {
 
-const WPARAM NOTE_TIMER_RECOVERY = 3;
 const char* const RECOVERY_PERIOD = "SetTimer 5000";
 // Bounds of the waits for the other process; nothing asserts how long it took.
 const int CHILD_WAIT_MS = 60000;

@@ -118,7 +118,7 @@ TEST_F(SeveralNotes, EachCopyKeepsToItsOwnFilesKeysCommandsAndMenu)
         SCOPED_TRACE(set.label);
         startCopies(set);
         ASSERT_EQ(started, (int)set.copies.size());
-        size_t reference = 0;
+        size_t reference = copies.size();
         for (size_t i = 0; i < copies.size(); i++) {
             SCOPED_TRACE(copies[i].name);
             ASSERT_NE(noteOf(i), (HWND)NULL);
@@ -129,12 +129,15 @@ TEST_F(SeveralNotes, EachCopyKeepsToItsOwnFilesKeysCommandsAndMenu)
 
         // The first-run settings file and the menu are the default note's,
         // with the name in place of "jotlet" and "Jotlet".
+        ASSERT_LT(reference, copies.size()) << "each set has the default note to compare with";
         std::string defaultRc = readFileBytes(fileOf(reference, ".rc"));
         SendMessageA(noteOf(reference), WM_NCRBUTTONUP, HTCAPTION, 0);
         std::string defaultMenu = lastMenuSnapshot();
         shellHideMenus();
         ASSERT_NE(defaultMenu, "");
         for (size_t i = 0; i < copies.size(); i++) {
+            if (i == reference)
+                continue;
             SCOPED_TRACE(copies[i].name);
             std::string name = copies[i].name;
             EXPECT_EQ(replaceAll(readFileBytes(fileOf(i, ".rc")), stemOf(i) + ".", "jotlet."), defaultRc);

@@ -95,8 +95,7 @@ TEST_F(WriteRaces, AWriteDuringTheSaveIsNeverLost)
 {
     for (bool typed : {true, false}) {
         SCOPED_TRACE(typed ? "typed since the load" : "nothing typed");
-        for (const std::string& name : filesMatching(pluginFolder, "jotlet-*-*.txt"))
-            DeleteFileA((pluginFolder + name).c_str());
+        removeKeptFiles(pluginFolder);
         ASSERT_TRUE(writeFileBytes(textPath(), "as loaded"));
         start();
         if (typed)
@@ -346,8 +345,7 @@ TEST_F(StoredForms, EachFileIsShownAndWrittenBackInItsOwnForm)
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : filesMatching(pluginFolder, "jotlet-*-*.txt"))
-            DeleteFileA((pluginFolder + name).c_str());
+        removeKeptFiles(pluginFolder);
         ASSERT_TRUE(writeFileBytes(textPath(), c.file));
         start();
         EXPECT_EQ(wideTextOf(editor()), c.shown);

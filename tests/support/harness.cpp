@@ -89,6 +89,12 @@ std::vector<std::string> keptFiles(const std::string& folder, const std::string&
     return names;
 }
 
+void removeKeptFiles(const std::string& folder)
+{
+    for (const std::string& name : filesMatching(folder, "jotlet-*-*.txt"))
+        DeleteFileA((folder + name).c_str());
+}
+
 std::string withZero(const std::string& text)
 {
     return text + std::string(1, '\0');

@@ -38,6 +38,8 @@ std::wstring widePath(const std::string& path);
 std::vector<std::string> filesMatching(const std::string& folder, const std::string& pattern);
 // The note's kept copies of one kind (jotlet-<why>-*.txt) in folder, by name.
 std::vector<std::string> keptFiles(const std::string& folder, const std::string& why);
+// Removes every kept copy in folder, so that each case of a table starts bare.
+void removeKeptFiles(const std::string& folder);
 // The text as jotlet.txt stores it: its bytes and one zero.
 std::string withZero(const std::string& text);
 // Removes folder (ending in a backslash) with everything in it.

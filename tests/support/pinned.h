@@ -15,6 +15,8 @@
 // WM_TIMER messages it sends or watches, and the auto-hide poll's period.
 const WPARAM NOTE_TIMER_AUTOHIDE = 1;
 const WPARAM NOTE_TIMER_AUTOSAVE = 2;
+// Runs only while there is typing the recovery file has not kept.
+const WPARAM NOTE_TIMER_RECOVERY = 3;
 const int AUTOHIDE_PERIOD_MS = 300;
 
 // The most text the note holds, in bytes, and its transfer buffer (the text

@@ -73,11 +73,16 @@ for n in 1 2; do
 done
 [ $status -eq 0 ] || { echo "two-notes: a session ended with $status" >&2; exit 1; }
 
-kept=$(find "$notes" -name 'jotlet-*.txt' | wc -l)
+# jotlet.txt and the kept copies; a recovery file left after both quit
+# (its typing never reached jotlet.txt) is neither.
+stored=("$notes"/jotlet.txt)
+mapfile -t copies < <(find "$notes" -maxdepth 1 -name 'jotlet-*-*.txt')
+stored+=("${copies[@]}")
+kept=${#copies[@]}
 typed=$(cat "$work"/tokens-*.txt 2>/dev/null | wc -l)
 lost=0
 while read -r word; do
-  if ! grep -qwF "$word" "$notes"/jotlet*.txt; then
+  if ! grep -qwF "$word" "${stored[@]}"; then
     [ $lost -ge 20 ] || echo "two-notes: lost: $word" >&2
     lost=$((lost + 1))
   fi
@@ -85,4 +90,5 @@ done < <(cat "$work"/tokens-*.txt 2>/dev/null)
 echo "two-notes: $typed words typed, $lost lost, $kept kept copies"
 ls "$notes"
 [ "$typed" -gt 50 ] || { echo "two-notes: too few words were typed" >&2; exit 1; }
+[ ! -e "$notes/jotlet-recovery.txt" ] || { echo "two-notes: a recovery file was left: typing that never reached jotlet.txt" >&2; exit 1; }
 [ $lost -eq 0 ] && [ "$kept" -lt 10 ]
