@@ -81,7 +81,7 @@ bool isPlainUtf8(const char* bytes, int length)
 
 // Plain UTF-8 would be read back with a mark where the text begins with the
 // mark's character.
-static bool keepsPlainUtf8(const WCHAR* text, int units)
+bool storesPlainUtf8(const WCHAR* text, int units)
 {
     return plugin.plainUtf8 && !(units > 0 && text[0] == BYTE_ORDER_MARK);
 }
@@ -99,7 +99,7 @@ int storedForm(const WCHAR* text, int units, char* out, int size)
 {
     if (size < 1)
         return -1;
-    if (keepsPlainUtf8(text, units))
+    if (storesPlainUtf8(text, units))
         return plainUtf8Form(text, units, out, size);
     bool exact = true;
     int bytes = ansiBytes(text, units, out, size - 1, &exact);
@@ -123,7 +123,7 @@ int storedForm(const WCHAR* text, int units, char* out, int size)
 
 int storedSize(const WCHAR* text, int units)
 {
-    if (keepsPlainUtf8(text, units))
+    if (storesPlainUtf8(text, units))
         return utf8Bytes(text, units, NULL, 0) + 1;
     bool exact = true;
     int bytes = ansiBytes(text, units, NULL, 0, &exact);

@@ -25,6 +25,11 @@ bool isPlainUtf8(const char* bytes, int length);
 // Whether bytes begin with one of the three marks.
 bool startsLikeAMark(const char* bytes, int length);
 
+// Whether a text that begins with units of text (at least its first) is
+// stored as UTF-8 without a mark: the file was in that form, and the text
+// does not begin with the mark's character.
+bool storesPlainUtf8(const WCHAR* text, int units);
+
 // Writes the stored form of units of text into out: its size in bytes, the
 // zero included, or -1 when that passes size.
 int storedForm(const WCHAR* text, int units, char* out, int size);

@@ -50,6 +50,8 @@ void addTally(TextTally* total, const TextTally& piece, int sign)
 
 int talliedSize(const TextTally& tally, const WCHAR* head, int units)
 {
+    if (storesPlainUtf8(head, units))
+        return tally.utf8Bytes + 1;
     if (tally.missing == 0) {
         char bytes[2 * UTF8_MARK_SIZE];
         bool exact = true;

@@ -370,6 +370,29 @@ TEST_F(StoredForms, EachFileIsShownAndWrittenBackInItsOwnForm)
     }
 }
 
+// A file kept as UTF-8 without a mark stays in that form, so typing counts
+// its bytes there: "é" takes two, although the code page holds it in one.
+TEST_F(StoredForms, TypingInPlainUtf8StopsWhereThatFormWouldPassTheLimit)
+{
+    std::string accents;
+    while (accents.size() + 2 < NOTE_TEXT_LIMIT)
+        accents += u8"é";
+    ASSERT_EQ(accents.size() + 1, NOTE_TEXT_LIMIT) << "one byte left for the text, one for its zero";
+    ASSERT_TRUE(writeFileBytes(textPath(), accents));
+    start();
+    const int units = GetWindowTextLengthW(editor());
+    ASSERT_EQ(units, (int)accents.size() / 2);
+    SendMessageW(editor(), EM_SETSEL, units, units);
+    SendMessageW(editor(), WM_CHAR, 0xE9, 1);
+    EXPECT_EQ(GetWindowTextLengthW(editor()), units) << "two more bytes would not be stored";
+    SendMessageW(editor(), WM_CHAR, 'a', 1);
+    EXPECT_EQ(GetWindowTextLengthW(editor()), units + 1) << "one more byte is";
+    tick();
+    EXPECT_EQ(readFileBytes(textPath()), withZero(accents + "a"));
+    EXPECT_NE(stop(), 0);
+    EXPECT_EQ(readFileBytes(textPath()), withZero(accents + "a"));
+}
+
 // The Unix name of a file, as Wine maps it.
 std::string unixPathOf(const std::string& path)
 {
