@@ -31,8 +31,21 @@ static void append(char* title, int size, const char* piece)
     copyText(title + length, size - (int)length, piece);
 }
 
+// The length of bytes without a UTF-8 sequence that a cut head ends in the
+// middle of.
+static int wholeSequences(const char* bytes, int length, bool cut)
+{
+    if (!cut)
+        return length;
+    int end = length;
+    while (end > 0 && length - end < UTF8_MARK_SIZE && ((unsigned char)bytes[end - 1] & 0xC0) == 0x80)
+        end--;
+    return end > 0 && (unsigned char)bytes[end - 1] >= 0xC0 ? end - 1 : length;
+}
+
 // The head of the file decoded as a start decodes it (by its mark, else as
-// ANSI), ending at its first zero: the number of units.
+// UTF-8 where it is that without a mark, else as ANSI), ending at its first
+// zero: the number of units.
 static int headText(const char* path, WCHAR* text, int room)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
@@ -54,8 +67,9 @@ static int headText(const char* path, WCHAR* text, int room)
             text[units++] = (WCHAR)(little ? first | (second << 8) : (first << 8) | second);
         }
     } else {
-        bool utf8 = got >= UTF8_MARK_SIZE && memcmp(head, UTF8_MARK, UTF8_MARK_SIZE) == 0;
-        int skip = utf8 ? UTF8_MARK_SIZE : 0;
+        bool marked = got >= UTF8_MARK_SIZE && memcmp(head, UTF8_MARK, UTF8_MARK_SIZE) == 0;
+        bool utf8 = marked || isPlainUtf8(head, wholeSequences(head, (int)got, got == sizeof(head)));
+        int skip = marked ? UTF8_MARK_SIZE : 0;
         bool exact = true;
         units = decodeBytes(utf8, head + skip, (int)got - skip, text, room - 1, &exact);
         // A sequence the head cut in two.

@@ -435,6 +435,36 @@ struct KeptRow {
     int secondsBack;
 };
 
+// A snapshot of a note kept as UTF-8 without a mark is in that form too; its
+// first words are read as such, also where the head cuts a character.
+TEST_F(EarlierTexts, FirstWordsOfAPlainUtf8SnapshotAreItsOwn)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the titles' characters are those of code page 1252";
+    ASSERT_TRUE(CreateDirectoryA(historyFolder().c_str(), NULL));
+    std::string long_words;
+    while (long_words.size() < 600)
+        long_words += u8"été ";
+    const struct {
+        const char* label;
+        std::string bytes;
+        int secondsBack;
+    } files[] = {
+        {"short", withZero(u8"Café crème"), 60},
+        {"longer than the head", long_words, 120},
+    };
+    for (const auto& file : files)
+        ASSERT_TRUE(writeFileBytes(historyFolder() + stamp(shifted(fakeNow, -file.secondsBack)) + ".txt", file.bytes));
+    ASSERT_TRUE(writeFileBytes(textPath(), "the memo now"));
+    startWithClock();
+    popUpMenu();
+    std::vector<MenuEntry> entries = shownEntries();
+    ASSERT_GE(entries.size(), 2u) << lastMenuSnapshot();
+    EXPECT_NE(entries[0].title.find(std::string(DOT) + "Caf\xE9 cr\xE8me"), std::string::npos) << entries[0].title;
+    EXPECT_NE(entries[1].title.find(std::string(DOT) + "\xE9t\xE9 \xE9t\xE9"), std::string::npos) << entries[1].title;
+    EXPECT_EQ(entries[1].title.find("\xC3"), std::string::npos) << entries[1].title;
+}
+
 TEST_F(EarlierTexts, KeptCopiesAndSnapshotsAreListedNewestFirstAndRestoreAsOneStep)
 {
     if (GetACP() != 1252)
