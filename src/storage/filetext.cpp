@@ -9,6 +9,7 @@
 // Reads of a file that goes on changing under them: past these, the last
 // read counts, with the stamp from before it, so the next look sees the change.
 #define READ_TRIES 3
+#define COMPARE_CHUNK 4096
 
 static bool startsWith(DWORD got, const char* mark, DWORD markSize)
 {
@@ -120,4 +121,28 @@ int textOfFile(DWORD got, bool fitted, bool* whole, bool* plainUtf8)
         *whole = false;
     plugin.wideText[shown] = 0;
     return shown;
+}
+
+bool fileHolds(const char* path, const char* bytes, DWORD size)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char chunk[COMPARE_CHUNK];
+    DWORD at = 0;
+    bool same = true;
+    while (same) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, sizeof(chunk), &got, NULL)) {
+            same = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        same = at + got <= size && memcmp(chunk, bytes + at, got) == 0;
+        at += got;
+    }
+    CloseHandle(file);
+    return same && at == size;
 }

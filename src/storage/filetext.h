@@ -23,6 +23,8 @@ struct FileRead {
 // is there), again when it changed while it was read. False when it could
 // not be opened or read, with GetLastError telling why.
 bool readWholeFile(const char* path, bool create, FileRead* read);
+// Whether the file at path holds exactly size bytes of bytes.
+bool fileHolds(const char* path, const char* bytes, DWORD size);
 
 // Takes the file's first got bytes, which lie at the start of wideText
 // (fitted when they are the whole file), and leaves the text there, with its

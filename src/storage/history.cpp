@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "storage/copynames.h"
+#include "storage/filetext.h"
 #include "storage/keptcopy.h"
 #include "storage/paths.h"
 #include "storage/records.h"
@@ -17,7 +18,6 @@
 #define KEEP_DAYS 30
 // Room a snapshot leaves on the disk beyond what the save itself needs.
 #define SPARE_DISK_BYTES 65536
-#define COMPARE_CHUNK 4096
 
 static unsigned long long ticksOf(const SYSTEMTIME& time)
 {
@@ -36,33 +36,7 @@ static unsigned long long clockTicks()
 
 void startHistoryRun()
 {
-    plugin.snapshotTaken = false;
     plugin.lastSnapshotAt = 0;
-}
-
-// Whether the file at path holds exactly size bytes of bytes.
-static bool fileHolds(const char* path, const char* bytes, DWORD size)
-{
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    char chunk[COMPARE_CHUNK];
-    DWORD at = 0;
-    bool same = true;
-    while (same) {
-        DWORD got = 0;
-        if (!ReadFile(file, chunk, sizeof(chunk), &got, NULL)) {
-            same = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        same = at + got <= size && memcmp(chunk, bytes + at, got) == 0;
-        at += got;
-    }
-    CloseHandle(file);
-    return same && at == size;
 }
 
 // The newest snapshots, and the newest of each of the last days, stay;
@@ -134,7 +108,6 @@ static bool takeSnapshot(const ByteSource& source, DWORD snapshotSize, DWORD sav
         !makeHistoryFolder(folder, sizeof(folder)) || !writeNewCopy(folder, NULL, source, path, sizeof(path)))
         return false;
     unsigned long long now = clockTicks();
-    plugin.snapshotTaken = true;
     plugin.lastSnapshotAt = now;
     rotate(folder, now);
     return true;
@@ -155,12 +128,12 @@ void snapshotBeforeSave(const char* bytes, DWORD size)
         return;
     DWORD stored = file.nFileSizeLow;
     bool largeDrop = stored > size && (stored - size >= LARGE_DROP_BYTES || size < stored / 2);
+    // The run's first changing save (none taken: 0) is always spaced.
     bool spaced = clockTicks() - plugin.lastSnapshotAt >= SNAPSHOT_SPACING_MINUTES * TICKS_PER_MINUTE;
-    bool due = largeDrop || !plugin.snapshotTaken || spaced;
+    bool due = largeDrop || spaced;
     if (!due || (stored == size && fileHolds(plugin.textPath, bytes, size)))
         return;
     if (stored <= 1) {
-        plugin.snapshotTaken = true;
         plugin.lastSnapshotAt = clockTicks();
         return;
     }

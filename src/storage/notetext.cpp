@@ -212,23 +212,12 @@ static TextChanges whoChanged(bool fileChanged, bool editorChanged)
     return editorChanged ? EDITOR_CHANGED : NEITHER_CHANGED;
 }
 
-// Whether the file holds the bytes the note last read or wrote; read in one
-// go into wideText, whose text the save has stored already (a byte more
-// than those tells a longer file). Where those were too many to keep, it
-// cannot tell, and the file is kept as the original instead
-// (originalPending).
+// Whether the file holds the bytes the note last read or wrote. Where those
+// were too many to keep, it cannot tell, and the file is kept as the
+// original instead (originalPending).
 static bool holdsSyncedBytes(const char* path)
 {
-    if (plugin.syncedSize < 0)
-        return true;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD got = 0;
-    bool read = ReadFile(file, plugin.wideText, plugin.syncedSize + 1, &got, NULL) != 0;
-    CloseHandle(file);
-    return read && got == (DWORD)plugin.syncedSize && memcmp(plugin.wideText, plugin.syncedText, got) == 0;
+    return plugin.syncedSize < 0 || fileHolds(path, plugin.syncedText, plugin.syncedSize);
 }
 
 // Another program's text replaces the editor's, which held no typing (any
@@ -284,7 +273,7 @@ static bool settleReplaced(const Replaced& replaced, bool fileChanged, bool type
 static bool mergeBeforeSave(int* units, int* size, unsigned long long* hash)
 {
     FileStamp stamp;
-    bool merged = mergeOutsideText(plugin.textPath, &stamp) != MERGE_NOT_MADE;
+    bool merged = mergeOutsideText(plugin.textPath, &stamp);
     if (merged) {
         const TextMerge& merge = plugin.merge;
         setSynced(merge.file, merge.fileSize, true);
@@ -307,7 +296,7 @@ static bool mergeReplaced(const Replaced& replaced, int size, unsigned long long
     TextMerge& merge = plugin.merge;
     memcpy(merge.written, plugin.textBuffer, size);
     FileStamp stamp;
-    if (mergeOutsideText(replaced.oldPath, &stamp) == MERGE_NOT_MADE)
+    if (!mergeOutsideText(replaced.oldPath, &stamp))
         return false;
     // A conflict kept them as the run's copy; otherwise they are in the text.
     DeleteFileA(replaced.oldPath);

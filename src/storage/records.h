@@ -177,11 +177,9 @@ struct PluginState {
     // the editor has since taken that change back: the next save keeps it.
     bool outsidePending;
     bool takeInUndone;
-    // The recovery timer runs (there is typing it has not kept), and this
-    // run wrote the recovery file.
+    // The recovery timer runs (there is typing it has not kept), and the
+    // recovery file as this run last wrote it (not present: not written).
     bool recoveryArmed;
-    bool recoveryWritten;
-    // The recovery file as this run last wrote it.
     FileStamp recoveryStamp;
     // The last load could not read the file: saves keep the text aside.
     bool textNotLoaded;
@@ -203,9 +201,8 @@ struct PluginState {
     FileStamp textLockStamp;
     TextMerge merge;
 
-    // The run has taken its snapshot of the text it found (or found none to
-    // take), and when it last took one, by the copies' clock in 100 ns units.
-    bool snapshotTaken;
+    // When the run last took a snapshot (or found none to take), by the
+    // copies' clock in 100 ns units; 0 until the run's first.
     unsigned long long lastSnapshotAt;
     // What the menu's Earlier Texts shows, kept up to date when the note
     // writes a copy and when the menu pops up, so that a refresh reads no

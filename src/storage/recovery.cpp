@@ -35,20 +35,20 @@ void armRecovery()
 // wrote it. Another note's unsaved typing is never removed or written over.
 static bool recoveryIsOurs(const char* path)
 {
-    return plugin.recoveryWritten && sameStamp(stampOf(path), plugin.recoveryStamp);
+    return plugin.recoveryStamp.present && sameStamp(stampOf(path), plugin.recoveryStamp);
 }
 
 void recoveryReached()
 {
     disarmRecovery();
-    if (!plugin.recoveryWritten)
+    if (!plugin.recoveryStamp.present)
         return;
     char path[TEXT_PATH_SIZE];
     lockTextFile();
     if (recoveryPath(path, sizeof(path)) && recoveryIsOurs(path))
         DeleteFileA(path);
     unlockTextFile();
-    plugin.recoveryWritten = false;
+    plugin.recoveryStamp.present = false;
 }
 
 // Writes the recovery file, keeping another note's first.
@@ -59,8 +59,9 @@ static bool writeRecovery(const char* path, int size)
         return false;
     if (!replaceFileContents(path, plugin.textBuffer, size))
         return false;
+    // Written, the file is this run's whatever its stamp says.
     plugin.recoveryStamp = stampOf(path);
-    plugin.recoveryWritten = true;
+    plugin.recoveryStamp.present = true;
     return true;
 }
 

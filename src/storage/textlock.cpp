@@ -6,6 +6,11 @@
 #include "storage/paths.h"
 #include "storage/records.h"
 
+#define TEXT_LOCK_SUFFIX ".lock"
+// Milliseconds: the longest wait for another note's save, the age past which
+// a lock was left by a note that died, and the step of the wait.
+#define TEXT_LOCK_WAIT 3000
+#define TEXT_LOCK_STALE 15000
 #define TEXT_LOCK_RETRY 10
 
 static bool lockPath(char* path, int size)

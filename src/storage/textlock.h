@@ -7,15 +7,11 @@
 #define JOTLET_STORAGE_TEXTLOCK_H
 
 // Takes the lock (or, held already, counts one more hold). Where another
-// note holds it, waits up to TEXT_LOCK_WAIT ms; a lock left by a note that
-// died is older than TEXT_LOCK_STALE ms and is taken over. A folder where no
-// lock can be made (read-only, full) is one no other note writes either:
-// the steps then run without it, as they do once the wait is over.
+// note holds it, waits up to 3 s; a lock left by a note that died is older
+// than 15 s and is taken over. A folder where no lock can be made
+// (read-only, full) is one no other note writes either: the steps then run
+// without it, as they do once the wait is over.
 void lockTextFile();
 void unlockTextFile();
-
-#define TEXT_LOCK_WAIT 3000
-#define TEXT_LOCK_STALE 15000
-#define TEXT_LOCK_SUFFIX ".lock"
 
 #endif

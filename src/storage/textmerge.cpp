@@ -73,16 +73,16 @@ static void putMerged(int oursUnits, int mergedUnits, const int* marks)
     SendMessageW(plugin.editWnd, EM_SCROLLCARET, 0, 0);
 }
 
-OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp)
+bool mergeOutsideText(const char* path, FileStamp* stamp)
 {
     TextMerge& merge = plugin.merge;
     // Only a Unicode editor takes any text the file may hold, and only a
     // text the note took whole is one both sides agreed on.
     if (!plugin.unicodeEditor || plugin.syncedSize <= 0 || plugin.originalPending || plugin.textNotLoaded)
-        return MERGE_NOT_MADE;
+        return false;
     FileRead read;
     if (!readWholeFile(path, false, &read) || !read.fits || read.got > sizeof(merge.file))
-        return MERGE_NOT_MADE;
+        return false;
     memcpy(merge.file, plugin.wideText, read.got);
     merge.fileSize = read.got;
     *stamp = read.stamp;
@@ -93,7 +93,7 @@ OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp)
     int baseUnits = textOfBytes(plugin.syncedText, plugin.syncedSize, merge.base, &basePlain);
     int oursUnits = takeEditorText();
     if (theirsUnits < 0 || baseUnits < 0 || oursUnits < 0)
-        return MERGE_NOT_MADE;
+        return false;
     merge.theirsUnits = theirsUnits;
     DWORD start = 0;
     DWORD end = 0;
@@ -108,7 +108,7 @@ OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp)
     if (storedSize(merge.merged, result.units) > TEXT_BUFFER_SIZE) {
         if (storedSize(plugin.wideText, oursUnits) > TEXT_BUFFER_SIZE) {
             plugin.plainUtf8 = plainBefore;
-            return MERGE_NOT_MADE;
+            return false;
         }
         memcpy(merge.merged, plugin.wideText, (oursUnits + 1) * sizeof(WCHAR));
         result.units = oursUnits;
@@ -119,7 +119,7 @@ OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp)
     if (result.conflict) {
         if (!keepConflict(theirsUnits, result.units)) {
             plugin.plainUtf8 = plainBefore;
-            return MERGE_NOT_MADE;
+            return false;
         }
         // The copy's check used wideText.
         takeEditorText();
@@ -127,5 +127,5 @@ OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp)
         merge.outsidePath[0] = 0;
     }
     putMerged(oursUnits, result.units, marks);
-    return result.conflict ? MERGE_CONFLICT : MERGE_TAKEN;
+    return true;
 }

@@ -9,21 +9,14 @@
 
 #include "storage/filestamp.h"
 
-enum OutsideMerge {
-    // Nothing was merged: the save goes on as if no merge were made (it
-    // keeps the file's text as a copy of its own).
-    MERGE_NOT_MADE,
-    // The file's text is in the editor, and what it was is in mergeFile:
-    // the note and the file now agree on that.
-    MERGE_TAKEN,
-    // The same, but lines changed on both sides kept the editor's version;
-    // the file's text is in the run of conflicts' kept copy (outsidePath).
-    MERGE_CONFLICT,
-};
-
 // Reads jotlet.txt (at path, or the bytes a save moved aside from it) and
 // merges its text into the editor's against the text both last agreed on
-// (syncedText). stamp gets the file's stamp as read.
-OutsideMerge mergeOutsideText(const char* path, FileStamp* stamp);
+// (syncedText). stamp gets the file's stamp as read. True: the file's text
+// is in the editor, and what it was is in merge.file, which the note and the
+// file now agree on; where lines changed on both sides, the editor's version
+// stayed and the file's text is in the run of conflicts' kept copy
+// (outsidePath). False: nothing was merged, and the save goes on as if no
+// merge were made (it keeps the file's text as a copy of its own).
+bool mergeOutsideText(const char* path, FileStamp* stamp);
 
 #endif
