@@ -51,6 +51,31 @@ uint64_t envNumber(const char* name, uint64_t fallback)
     return end && *end == 0 ? value : fallback;
 }
 
+// A stored size larger than the whole screen is read as the screen's: the
+// settings a start that reads these would write again. (Whether the first
+// run's own window was cut before its stop depends on when the X server
+// answers the resize.)
+std::string cutToScreen(std::string settings)
+{
+    const struct {
+        const char* key;
+        int most;
+    } sizes[] = {{"jotlet.width: ", GetSystemMetrics(SM_CXVIRTUALSCREEN)},
+                 {"jotlet.height: ", GetSystemMetrics(SM_CYVIRTUALSCREEN)}};
+    for (const auto& size : sizes) {
+        size_t at = settings.find(size.key);
+        if (at == std::string::npos)
+            continue;
+        size_t from = at + strlen(size.key);
+        size_t to = settings.find('\r', from);
+        if (to == std::string::npos)
+            continue;
+        if (atoi(settings.substr(from, to - from).c_str()) > size.most)
+            settings.replace(from, to - from, std::to_string(size.most));
+    }
+    return settings;
+}
+
 // ---- what a crash or a hang leaves behind ----
 
 CRITICAL_SECTION reportLock;
@@ -372,7 +397,7 @@ void Soak::finish()
     // nothing writes the same files again, byte for byte. Where the first
     // wrote only its own changes over keys left out by hand, the second run,
     // which read the file whole, writes all of them.
-    std::string settingsWritten = readFileBytes(rcPath());
+    std::string settingsWritten = cutToScreen(readFileBytes(rcPath()));
     bool keysLeftOut = !settingsFile.missing.empty();
     ASSERT_EQ(haveSlit ? startInSlit(slit) : start(), 0) << where();
     ASSERT_NE(note(), (HWND)NULL);
